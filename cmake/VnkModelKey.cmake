@@ -1,0 +1,22 @@
+# vnk_model_key_parts(HEX OUT): writes the 256-bit key HEX as eight 32-bit
+# words, each masked with a constant that the code removes again at run time.
+function(vnk_model_key_parts hex out)
+  string(LENGTH "${hex}" len)
+  if(NOT len EQUAL 64 OR NOT hex MATCHES "^[0-9a-fA-F]+$")
+    message(FATAL_ERROR "VNK_MODEL_KEY must be 64 hexadecimal digits")
+  endif()
+  set(parts "")
+  foreach(i RANGE 7)
+    set(word 0)
+    foreach(j RANGE 3)
+      math(EXPR pos "${i} * 8 + ${j} * 2")
+      string(SUBSTRING "${hex}" ${pos} 2 byte)
+      math(EXPR word "${word} | (0x${byte} << (${j} * 8))")
+    endforeach()
+    # Must match kMask() in models/src/key.cpp.
+    math(EXPR mask "((${i} + 1) * 0x9E3779B9) & 0xFFFFFFFF")
+    math(EXPR part "(${word} ^ ${mask}) & 0xFFFFFFFF" OUTPUT_FORMAT HEXADECIMAL)
+    string(APPEND parts "    ${part}u,\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${out}" CONTENT "// Generated from VNK_MODEL_KEY; do not edit.\n{\n${parts}}\n" @ONLY)
+endfunction()

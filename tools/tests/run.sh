@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# vornaki-cli end to end: each subcommand on a small input, output compared
+# with what it must print. VNK_CLI is the tool, ZELTO_FIXTURES the folder of
+# the test networks.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+failures=0
+passes=0
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    echo "ok   $1"; passes=$((passes + 1))
+  else
+    echo "FAIL $1"; echo "  expected: $2"; echo "  actual:   $3"
+    failures=$((failures + 1))
+  fi
+}
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+
+# ctc-align: a two-word transcript.
+out=$("$VNK_CLI" ctc-align < "$here/ctc-align.json")
+check "ctc-align words" "$(cat "$here/ctc-align.expected")" "$out"
+
+# ctc-align failure: exact error text on stderr, non-zero exit.
+err=$(echo '{"emissions":[[0,0]],"targets":[0,0],"blank":1,"labels":["a","a"],"blank_text":"-","separator":"|"}' |
+  "$VNK_CLI" ctc-align 2>&1 >/dev/null); rc=$?
+check "ctc-align too short" "audio is too short for the transcript: 1 frames < 3 required CTC states" "$err"
+check "ctc-align exit status" 1 "$rc"
+
+# emissions: 1 s of silence through the equal-scores network: 50 frames, and
+# the first label wins every tie.
+head -c 64000 /dev/zero > "$tmp/silence.f32"
+out=$("$VNK_CLI" emissions "$ZELTO_FIXTURES/equal34.onnx" "$tmp/silence.f32")
+check "emissions" "$(printf 'frames 50\n.*50')" "$out"
+err=$("$VNK_CLI" emissions "$ZELTO_FIXTURES/equal34.onnx" /dev/null 2>&1); rc=$?
+check "emissions of nothing" "no audio" "$err"
+
+# open-model: a model missing from the build names its recipe.
+out=$("$VNK_CLI" open-model nothing 2>&1); rc=$?
+check "open-model unknown" "unknown model nothing (acoustic, separator, g2p, crf or lexicon) 1" "$out $rc"
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
