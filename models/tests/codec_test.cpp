@@ -45,6 +45,12 @@ TEST(ChaCha20, PartialLastBlockUsesTheStartOfItsKeystream) {
   EXPECT_EQ(data, Bytes(full.begin(), full.begin() + 100));
 }
 
+TEST(ChaCha20, CanStartAtALaterBlock) {
+  Bytes data(64, 0);
+  vnk_models::chacha20_xor(data, vnk_models::Key{}, vnk_models::Nonce{}, 1);
+  EXPECT_EQ(data, hex(kZeroKeyBlock1));
+}
+
 // RFC 8439, section 2.4.2: the "sunscreen" example, enciphered from block
 // counter 1; block 0 is spent on 64 bytes in front of it.
 TEST(ChaCha20, MatchesTheRfcSunscreenExample) {

@@ -63,6 +63,15 @@ TEST(Open, DamagedBlobsStopTheJob) {
   EXPECT_EQ(panic_text(kModel).rfind("embedded model is corrupt: ", 0), 0u);
 }
 
+std::uint8_t g_byte = 0x5a;
+std::span<const std::uint8_t> huge_blob() { return {&g_byte, vnk_models::kMaxCipherBytes + 1}; }
+
+TEST(Open, RefusesABlobTooLongForTheCipherBeforeDecipheringAnything) {
+  const vnk_models::EmbeddedModel huge{huge_blob, kNonce, "huge"};
+  EXPECT_EQ(panic_text(huge), "embedded model is too large for its cipher");
+  EXPECT_EQ(g_byte, 0x5a);
+}
+
 TEST(LexiconText, KeepsValidTextUnchanged) {
   const std::string text = "\xE1\x9E\x80\xE1\x9E\xB6\tkaa\r\nword\tw\xC9\x94\n";
   EXPECT_EQ(vnk_models::lexicon_text(bytes(text)), text);

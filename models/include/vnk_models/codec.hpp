@@ -4,6 +4,7 @@
 // every blob shares. The store undoes them; the packing tool applies them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -20,12 +21,20 @@ Key model_key();
 // Largest length the cipher accepts: 2^32 blocks of 64 bytes.
 inline constexpr std::uint64_t kMaxCipherBytes = (std::uint64_t{1} << 32) * 64;
 
-// XORs the keystream (blocks 0, 1, ...) over data in place. Throws vnk::Panic,
-// before touching anything, when data needs more than 2^32 blocks.
-void chacha20_xor(std::span<std::uint8_t> data, const Key& key, const Nonce& nonce);
+// XORs the keystream over data in place, starting with keystream block
+// first_block (data must then begin at byte 64 * first_block of the message).
+// Throws vnk::Panic, before touching anything, when the message would need
+// more than 2^32 blocks.
+void chacha20_xor(std::span<std::uint8_t> data, const Key& key, const Nonce& nonce,
+                  std::uint32_t first_block = 0);
+
+// Fills the buffer with the next bytes of a stream; returns how many, 0 at its end.
+using Source = std::function<std::size_t(std::span<std::uint8_t>)>;
 
 // Inflates a raw DEFLATE stream; bytes after its final block are ignored.
 // Fails with "corrupt deflate stream" or "incomplete deflate stream".
+// size_hint: the expected plain size, to size the output once.
+vnk::Expected<Bytes, std::string> inflate_raw(const Source& next, std::size_t size_hint);
 vnk::Expected<Bytes, std::string> inflate_raw(std::span<const std::uint8_t> stream);
 
 // Compresses into a raw DEFLATE stream at the highest level.
