@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "media.hpp"
+#include "separate/audio.hpp"
+
+namespace {
+
+using separate::SeparateError;
+
+// One second at 44.1 kHz: a 440 Hz sine, the left channel twice as loud as the right.
+const std::string kStereo = "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*440*t)|0.25*sin(2*PI*440*t):s=44100:d=1\"";
+const std::string kVideo = "-f lavfi -i testsrc=size=32x32:rate=5:duration=1";
+
+double rms(const std::vector<float>& x) {
+  double sum = 0.0;
+  for (float v : x) sum += static_cast<double>(v) * v;
+  return x.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+separate::Stereo decode_ok(std::vector<std::uint8_t> bytes) {
+  auto out = separate::decode(std::move(bytes));
+  if (!out) ADD_FAILURE() << out.error().as_error().chain();
+  return out ? std::move(out).value() : separate::Stereo{};
+}
+
+struct Format {
+  const char* name;
+  std::string arguments;  // after the input
+  const char* ext;
+  bool exact;             // lossless with exact length: 44,100 frames
+};
+
+TEST(Decode, EveryCommonFormatGivesStereoAt44100) {
+  const std::vector<Format> formats = {
+      {"MP3 with ID3", "-c:a libmp3lame -b:a 128k", "mp3", false},
+      {"MP3 without ID3", "-c:a libmp3lame -b:a 128k -id3v2_version 0", "mp3", false},
+      {"M4A AAC", "-c:a aac -b:a 128k", "m4a", false},
+      {"M4A ALAC", "-c:a alac", "m4a", true},
+      {"Ogg Vorbis", "-c:a libvorbis", "ogg", false},
+      {"Ogg Opus (48 kHz)", "-c:a libopus -b:a 128k", "opus", false},
+      {"WebM Opus", "-c:a libopus -b:a 128k", "webm", false},
+      {"FLAC", "-c:a flac", "flac", true},
+      {"WAV 16-bit", "-c:a pcm_s16le", "wav", true},
+      {"WAV float", "-c:a pcm_f32le", "wav", true},
+      {"WAV IMA ADPCM", "-c:a adpcm_ima_wav", "wav", false},
+      {"AIFF", "-c:a pcm_s16be", "aiff", true},
+      {"CAF ALAC", "-c:a alac", "caf", true},
+      {"ADTS AAC", "-c:a aac -b:a 128k -f adts", "aac", false},
+      {"WAV 8-bit at 22,050 Hz", "-c:a pcm_u8 -ar 22050", "wav", false},
+      {"MKV 24-bit FLAC at 96 kHz", "-c:a flac -sample_fmt s32 -ar 96000", "mkv", false},
+  };
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.name);
+    const auto bytes = media::ffmpeg(kStereo + " " + f.arguments, f.ext);
+    if (std::string(f.name) == "MP3 with ID3") {
+      EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 3), "ID3");
+    }
+    if (std::string(f.name) == "MP3 without ID3") {
+      EXPECT_NE(std::string(bytes.begin(), bytes.begin() + 3), "ID3");
+    }
+    const separate::Stereo s = decode_ok(bytes);
+    ASSERT_EQ(s.left.size(), s.right.size());
+    if (f.exact) {
+      EXPECT_EQ(s.frames(), 44100u);
+    } else {
+      EXPECT_NEAR(static_cast<double>(s.frames()), 44100.0, 2200.0);
+    }
+    EXPECT_NEAR(rms(s.left), 0.5 / std::sqrt(2.0), 0.02);
+    EXPECT_NEAR(rms(s.left) / rms(s.right), 2.0, 0.05);
+  }
+}
+
+TEST(Decode, VideoTracksAreSkippedForTheFirstAudioTrack) {
+  const auto bytes = media::ffmpeg(kVideo + " " + kStereo + " -map 0:v -map 1:a -c:v mpeg4 -c:a aac", "mp4");
+  const separate::Stereo s = decode_ok(bytes);
+  EXPECT_NEAR(static_cast<double>(s.frames()), 44100.0, 2200.0);
+  EXPECT_NEAR(rms(s.left) / rms(s.right), 2.0, 0.05);
+}
+
+TEST(Decode, MonoIsDuplicatedAndSurroundKeepsItsFirstTwoChannels) {
+  const auto mono = decode_ok(media::ffmpeg(
+      "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=0.5\" -c:a flac", "flac"));
+  EXPECT_EQ(mono.frames(), 22050u);
+  EXPECT_EQ(mono.left, mono.right);
+  EXPECT_GT(rms(mono.left), 0.3);
+
+  const auto surround = decode_ok(media::ffmpeg(
+      "-f lavfi -i \"aevalsrc=0.1|0.2|0.3|0.4|0.5|0.6:c=5.1:s=44100:d=0.5\" -c:a flac", "flac"));
+  ASSERT_EQ(surround.frames(), 22050u);
+  for (std::size_t i = 0; i < surround.frames(); i += 1000) {
+    EXPECT_NEAR(surround.left[i], 0.1f, 1e-3f);
+    EXPECT_NEAR(surround.right[i], 0.2f, 1e-3f);
+  }
+}
+
+TEST(Decode, A44100FileIsReturnedAsDecoded) {
+  std::vector<std::int16_t> samples;
+  for (int i = 0; i < 1234; ++i) {
+    samples.push_back(static_cast<std::int16_t>(i * 20 - 12000));
+    samples.push_back(static_cast<std::int16_t>(-i));
+  }
+  const auto s = decode_ok(media::wav16(2, 44100, samples));
+  ASSERT_EQ(s.frames(), 1234u);
+  for (std::size_t i = 0; i < 1234; ++i) {
+    ASSERT_EQ(s.left[i], static_cast<float>(samples[2 * i]) / 32768.0f);
+    ASSERT_EQ(s.right[i], static_cast<float>(samples[2 * i + 1]) / 32768.0f);
+  }
+}
+
+TEST(Decode, OtherRatesAreResampledToTheirTargetLength) {
+  struct Case {
+    std::uint32_t rate;
+    std::size_t frames, expected;
+  };
+  for (const Case& c : {Case{48000, 48000, 44100}, Case{48000, 10, 9}, Case{48000, 0, 0}, Case{8000, 800, 4410}}) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.frames) + " frames");
+    std::vector<std::int16_t> samples(c.frames, 1000);
+    const auto s = decode_ok(media::wav16(1, c.rate, samples));
+    EXPECT_EQ(s.left.size(), c.expected);
+    EXPECT_EQ(s.right.size(), c.expected);
+  }
+}
+
+TEST(Decode, AMissingRateMeans44100) {
+  EXPECT_EQ(separate::source_rate(0), 44100u);
+  EXPECT_EQ(separate::source_rate(-1), 44100u);
+  EXPECT_EQ(separate::source_rate(48000), 48000u);
+}
+
+TEST(Decode, AFileCutInHalfGivesTheAudioBeforeTheCut) {
+  for (const char* ext : {"mp3", "flac", "m4a"}) {
+    SCOPED_TRACE(ext);
+    // The M4A keeps its index in front, so that the cut leaves it whole.
+    const std::string codec = std::string(ext) == "mp3"    ? "libmp3lame"
+                              : std::string(ext) == "flac" ? "flac"
+                                                           : "alac -movflags +faststart";
+    auto bytes = media::ffmpeg(kStereo + " -c:a " + codec, ext);
+    bytes.resize(bytes.size() / 2);
+    testing::internal::CaptureStderr();
+    const auto s = decode_ok(bytes);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(s.frames(), 44100u / 4);
+    EXPECT_LT(s.frames(), 44100u * 3 / 4);
+  }
+}
+
+TEST(Decode, DamagedPacketsAreSkippedQuietly) {
+  auto bytes = media::ffmpeg(kStereo + " -c:a libmp3lame -b:a 128k", "mp3");
+  std::mt19937 random(7);
+  for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 1500; ++i) bytes[i] = static_cast<std::uint8_t>(random());
+  testing::internal::CaptureStderr();
+  const auto s = decode_ok(bytes);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_GT(s.frames(), 44100u * 3 / 4);
+}
+
+TEST(Decode, FilesWithoutAudioFail) {
+  std::vector<std::uint8_t> noise(20000);
+  std::mt19937 random(1);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    SeparateError::Kind kind;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"video only", media::ffmpeg(kVideo + " -c:v mpeg4", "mp4"), SeparateError::Kind::NoAudioTrack, "no audio track"},
+      {"random bytes", noise, SeparateError::Kind::Decoder, "Invalid data found when processing input"},
+      {"no bytes", {}, SeparateError::Kind::Decoder, "Invalid data found when processing input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    auto out = separate::decode(c.bytes);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().kind, c.kind);
+    EXPECT_EQ(out.error().text(), c.text);
+  }
+}
+
+}  // namespace
