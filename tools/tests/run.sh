@@ -38,5 +38,11 @@ check "emissions of nothing" "no audio" "$err"
 out=$("$VNK_CLI" open-model nothing 2>&1); rc=$?
 check "open-model unknown" "unknown model nothing (acoustic, separator, g2p, crf or lexicon) 1" "$out $rc"
 
+# spell: arguments, and standard input when there are none.
+out=$("$VNK_CLI" spell kɑm.pu.ciə "p n ɔ m . p ɨ ɲ")
+check "spell arguments" "$(printf 'kam-pu-chie\np'"'"'nam-penh')" "$out"
+out=$(printf 'ʔɑŋ.kɔ\npɔn.tɔw\n' | "$VNK_CLI" spell)
+check "spell standard input" "$(printf 'ang-ko\npan-tov')" "$out"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
