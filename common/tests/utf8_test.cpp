@@ -38,4 +38,27 @@ TEST(Utf8, DecodeEncodeRoundTrip) {
   EXPECT_EQ(vnk::utf8::encode(cps), text);
 }
 
+TEST(Utf8, LosslessDecodingKeepsMalformedBytes) {
+  using vnk::utf8::kRawByte;
+  struct Case {
+    std::string bytes;
+    std::u32string cps;
+  };
+  const Case cases[] = {
+      {"", U""},
+      {"a\xE1\x9E\x80", U"a\u1780"},
+      {"\xE1\x9E", {kRawByte + 0xE1, kRawByte + 0x9E}},           // cut short
+      {"\xED\xA0\x80", {kRawByte + 0xED, kRawByte + 0xA0, kRawByte + 0x80}},  // surrogate
+      {"\xC0\xAFx", {kRawByte + 0xC0, kRawByte + 0xAF, U'x'}},     // overlong
+      {"\xF4\x8F\xBF\xBF\xFF", {U'\U0010FFFF', kRawByte + 0xFF}},
+  };
+  for (const auto& c : cases) {
+    const std::u32string cps = vnk::utf8::decode_lossless(c.bytes);
+    EXPECT_EQ(cps, c.cps) << testing::PrintToString(c.bytes);
+    std::string back;
+    for (char32_t cp : cps) vnk::utf8::append_lossless(back, cp);
+    EXPECT_EQ(back, c.bytes);
+  }
+}
+
 }  // namespace

@@ -19,4 +19,16 @@ void append(std::string& out, char32_t cp);
 
 std::string encode(std::u32string_view text);
 
+// Lossless decoding of any bytes: well-formed sequences become their code
+// points, and every byte of a malformed one becomes kRawByte + the byte, a
+// value above U+10FFFF that no text holds. append_lossless() writes such a
+// value back as its byte, so a decode/encode round trip keeps the input
+// exactly, valid or not.
+inline constexpr char32_t kRawByte = 0x110000;
+std::u32string decode_lossless(std::string_view text);
+void append_lossless(std::string& out, char32_t cp);
+// Length in bytes of the sequence at the start of text (at least 1 when text
+// is not empty): the well-formed sequence, or 1 for a malformed byte.
+std::size_t sequence_at(std::string_view text, char32_t* cp) noexcept;
+
 }  // namespace vnk::utf8
