@@ -1,0 +1,177 @@
+#pragma once
+// Engine: the one shared native state. Created empty at start-up and kept for
+// the whole process; every command job gets a reference to it. Its model
+// slots go from empty to built once, on the first job that needs them:
+//   aligner, separator  behind a mutex held for the whole job;
+//   g2p_model, romanizer once-cells built outside any lock (first stored wins);
+//   fonts               a once-cell built inside its guard (others wait);
+//   cancel              the shared flag a running separation reads;
+//   opened              the queue of opened documents.
+// The subsystems behind the slots are reached through the small interfaces
+// below; `backends` builds them (tests put their own builders in).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vnk/error.hpp"
+#include "vnk/expected.hpp"
+
+namespace vnk_lib {
+
+// A value behind a mutex: lock() hands out access for as long as the guard
+// lives. A job that throws while holding it unlocks it on the way out.
+template <class T>
+class Mutex {
+ public:
+  class Guard {
+   public:
+    Guard(std::mutex& m, T& v) : lock_(m), value_(&v) {}
+    T& operator*() const { return *value_; }
+    T* operator->() const { return value_; }
+
+   private:
+    std::unique_lock<std::mutex> lock_;
+    T* value_;
+  };
+  Guard lock() { return Guard(mutex_, value_); }
+
+ private:
+  std::mutex mutex_;
+  T value_{};
+};
+
+// Set at most once. get() is lock-free once set; set() keeps the first value
+// stored and discards later ones.
+template <class T>
+class OnceCell {
+ public:
+  const T* get() const { return ptr_.load(std::memory_order_acquire); }
+  // Stores value unless one is there; returns the stored one.
+  const T& set(T value) {
+    std::lock_guard lock(mutex_);
+    if (!stored_) {
+      stored_ = std::make_unique<T>(std::move(value));
+      ptr_.store(stored_.get(), std::memory_order_release);
+    }
+    return *stored_;
+  }
+  // Builds inside the guard: concurrent first callers wait for one build. A
+  // build that throws stores nothing.
+  template <class F>
+  const T& get_or_init(F build) {
+    if (const T* v = get()) return *v;
+    std::lock_guard lock(init_mutex_);
+    if (const T* v = get()) return *v;
+    return set(build());
+  }
+
+ private:
+  std::mutex mutex_;
+  std::mutex init_mutex_;
+  std::unique_ptr<T> stored_;
+  std::atomic<const T*> ptr_{nullptr};
+};
+
+// One timed lyric word as the page receives it.
+struct Word {
+  std::string text;
+  double start = 0;
+  double end = 0;
+};
+
+// The shared grapheme-to-phoneme model, opaque here.
+class G2pModel {
+ public:
+  virtual ~G2pModel() = default;
+};
+
+class Aligner {
+ public:
+  virtual ~Aligner() = default;
+  // Timed words in audio order, or the pipeline's error.
+  virtual vnk::Expected<std::vector<Word>, vnk::Error> align(std::span<const float> samples,
+                                                             const std::string& transcript) = 0;
+};
+
+class Romanizer {
+ public:
+  virtual ~Romanizer() = default;
+  virtual std::string word(const std::string& text) = 0;
+};
+
+// Stereo 44.1 kHz samples, interleaved left/right.
+struct StereoAudio {
+  std::vector<float> samples;
+  std::size_t frames() const { return samples.size() / 2; }
+};
+
+struct SeparatedStems {
+  StereoAudio instrumental;
+  StereoAudio vocals;
+};
+
+class Separator {
+ public:
+  virtual ~Separator() = default;
+  // Reads `cancel` at the start of each segment; calls progress(k/K) after
+  // each of the K segments.
+  virtual vnk::Expected<SeparatedStems, vnk::Error> separate(
+      const StereoAudio& song, const std::atomic<bool>& cancel,
+      const std::function<void(float)>& progress) = 0;
+};
+
+class Engine;
+
+// How the slots get built. The defaults reach the real subsystems.
+struct Backends {
+  std::function<vnk::Expected<std::unique_ptr<Aligner>, vnk::Error>(Engine&)> build_aligner;
+  std::function<vnk::Expected<std::shared_ptr<const G2pModel>, vnk::Error>()> build_g2p;
+  std::function<vnk::Expected<std::unique_ptr<Romanizer>, vnk::Error>(Engine&)> build_romanizer;
+  std::function<vnk::Expected<std::unique_ptr<Separator>, vnk::Error>()> build_separator;
+  std::function<vnk::Expected<StereoAudio, vnk::Error>(std::vector<std::uint8_t>)> decode;
+  std::function<std::vector<std::uint8_t>(const StereoAudio&)> encode_wav;
+
+  static Backends real();
+};
+
+struct FontFace;
+using FontCatalogue = std::vector<FontFace>;
+
+class Engine {
+ public:
+  explicit Engine(Backends b = Backends::real()) : backends(std::move(b)) {}
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Mutex<std::unique_ptr<Aligner>> aligner;
+  OnceCell<std::shared_ptr<const G2pModel>> g2p_model;
+  OnceCell<std::unique_ptr<Romanizer>> romanizer;
+  Mutex<std::unique_ptr<Separator>> separator;
+  OnceCell<std::shared_ptr<const FontCatalogue>> fonts;
+  const std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+  Mutex<std::vector<std::string>> opened;
+
+  Backends backends;
+};
+
+// What the jobs need of the running application: events to the page, the
+// main window, the user's folders. The shell provides it; tests fake it.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Sends one event with its JSON payload text to every listener of the page.
+  virtual void emit(const std::string& event, const std::string& payload_json) = 0;
+  // Unminimizes window "main" and gives it the focus.
+  virtual void raise_main_window() = 0;
+  // The user's Downloads folder, when the platform knows one.
+  virtual std::optional<std::string> downloads_dir() = 0;
+};
+
+}  // namespace vnk_lib
