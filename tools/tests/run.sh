@@ -4,16 +4,7 @@
 # the test networks.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-failures=0
-passes=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    echo "ok   $1"; passes=$((passes + 1))
-  else
-    echo "FAIL $1"; echo "  expected: $2"; echo "  actual:   $3"
-    failures=$((failures + 1))
-  fi
-}
+source "$here/check.sh"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 
 # ctc-align: a two-word transcript.
@@ -44,5 +35,4 @@ check "spell arguments" "$(printf 'kam-pu-chie\np'"'"'nam-penh')" "$out"
 out=$(printf 'ʔɑŋ.kɔ\npɔn.tɔw\n' | "$VNK_CLI" spell)
 check "spell standard input" "$(printf 'ang-ko\npan-tov')" "$out"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
