@@ -5,3 +5,4 @@ source "$(dirname "$0")/lib.sh"
 "$ROOT/scripts/build.sh"
 say "Native tests"
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 600
+"$ROOT/scripts/test-ui.sh"

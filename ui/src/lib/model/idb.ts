@@ -1,0 +1,48 @@
+// A thin promise layer over one IndexedDB database with several stores.
+
+export type StoreName = "projects" | "media" | "templates";
+const STORES: StoreName[] = ["projects", "media", "templates"];
+const VERSION = 1;
+
+function asError(err: unknown, fallback: string): Error {
+  if (err instanceof Error) return err;
+  if (err && typeof err === "object" && "message" in err) return new Error(String(err.message));
+  return new Error(fallback);
+}
+
+function request<T>(req: IDBRequest<T>): Promise<T> {
+  return new Promise((resolve, reject) => {
+    req.onsuccess = () => resolve(req.result);
+    req.onerror = () => reject(asError(req.error, "storage request failed"));
+  });
+}
+
+export function openDatabase(factory: IDBFactory, name: string): Promise<IDBDatabase> {
+  return new Promise((resolve, reject) => {
+    const req = factory.open(name, VERSION);
+    req.onupgradeneeded = () => {
+      const db = req.result;
+      for (const store of STORES) if (!db.objectStoreNames.contains(store)) db.createObjectStore(store);
+    };
+    req.onsuccess = () => resolve(req.result);
+    req.onerror = () => reject(asError(req.error, "could not open storage"));
+    req.onblocked = () => reject(new Error("storage is blocked by another tab"));
+  });
+}
+
+/** Runs one request in its own transaction and waits for the commit. */
+export function run<T>(
+  db: IDBDatabase,
+  store: StoreName,
+  mode: IDBTransactionMode,
+  make: (s: IDBObjectStore) => IDBRequest<T>,
+): Promise<T> {
+  const tx = db.transaction(store, mode);
+  const done = new Promise<void>((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onerror = () => reject(asError(tx.error, "storage transaction failed"));
+    tx.onabort = () => reject(asError(tx.error, "storage transaction aborted"));
+  });
+  const result = request(make(tx.objectStore(store)));
+  return Promise.all([result, done]).then(([value]) => value);
+}

@@ -1,0 +1,15 @@
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import "./index.css";
+import "./lib/fonts/faces";
+import { App } from "./App";
+import { isDesktop, NativeBridge } from "./lib/native";
+
+// Tell the native side the page is ready for events.
+if (isDesktop) NativeBridge.connect().catch((err: unknown) => console.error(err));
+
+createRoot(document.getElementById("root")!).render(
+  <StrictMode>
+    <App />
+  </StrictMode>,
+);
