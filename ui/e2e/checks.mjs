@@ -35,4 +35,68 @@ export const checks = [
       await page.screenshot({ path: join(artifacts, "home.png") });
     },
   ],
+  [
+    "the gallery shows every control",
+    async ({ page, origin, artifacts }) => {
+      await page.goto(`${origin}/#/gallery`);
+      await page.getByTestId("gallery").waitFor();
+      await page.evaluate(() => document.fonts.ready);
+      await page.screenshot({ path: join(artifacts, "gallery.png"), fullPage: true });
+      for (const name of ["Size", "Scale", "Layout", "Idle colour", "Outline colour", "Opacity"]) {
+        assert.equal(await page.getByLabel(name, { exact: true }).count() > 0, true, name);
+      }
+    },
+  ],
+  [
+    "slider: a click types, a drag snaps to the step",
+    async ({ page }) => {
+      const values = async () => JSON.parse(await page.getByTestId("values").textContent());
+      const input = page.getByLabel("Scale", { exact: true });
+      const bar = input.locator("..");
+      const box = await bar.boundingBox();
+      const y = box.y + box.height / 2;
+      // A click with a 3-pixel wobble changes nothing and focuses the text field.
+      await page.mouse.move(box.x + 60, y);
+      await page.mouse.down();
+      await page.mouse.move(box.x + 63, y);
+      await page.mouse.up();
+      assert.equal((await values()).scale, 1.85);
+      assert.equal(await input.evaluate((el) => el === document.activeElement), true);
+      await page.keyboard.press("Escape");
+      // A drag sets values on the 0.05 grid only.
+      await page.mouse.move(box.x + 20, y);
+      await page.mouse.down();
+      for (let x = 20; x <= box.width * 0.7; x += 7) await page.mouse.move(box.x + x, y);
+      await page.mouse.up();
+      const scale = (await values()).scale;
+      assert.equal(Number(scale.toFixed(2)), scale);
+      assert.ok(scale > 1 && scale < 3, String(scale));
+      // Typing with a unit commits the number.
+      const size = page.getByLabel("Size", { exact: true });
+      await size.focus();
+      await size.fill("72px");
+      await size.press("Enter");
+      assert.equal((await values()).size, 72);
+    },
+  ],
+  [
+    "colour field: hex typing and the picker",
+    async ({ page, artifacts }) => {
+      const values = async () => JSON.parse(await page.getByTestId("values").textContent());
+      const hex = page.getByLabel("Hex colour").first();
+      await hex.focus();
+      await hex.fill("ABC");
+      await hex.press("Enter");
+      assert.equal((await values()).idle, "#aabbcc");
+      const pct = page.getByLabel("Opacity");
+      await pct.focus();
+      await pct.fill("150 %");
+      await pct.press("Enter");
+      assert.equal((await values()).idleOpacity, 1);
+      await page.getByLabel("Idle colour").click();
+      await page.getByTestId("sv-square").last().waitFor();
+      await page.screenshot({ path: join(artifacts, "gallery-picker.png") });
+      await page.keyboard.press("Escape");
+    },
+  ],
 ];

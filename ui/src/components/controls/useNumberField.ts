@@ -1,0 +1,56 @@
+// The typed-number behaviour shared by Slider and ScrubField: focus selects,
+// Enter commits, Escape cancels, leaving commits the parsed value, arrows step.
+import { useRef, useState, type ChangeEvent, type FocusEvent, type KeyboardEvent } from "react";
+import { parseTyped, snapClamp, stepBy } from "@/lib/number";
+
+export interface NumberFieldOptions {
+  value: number;
+  onChange: (value: number) => void;
+  min: number;
+  max: number;
+  step: number;
+  format: (value: number) => string;
+}
+
+export function useNumberField({ value, onChange, min, max, step, format }: NumberFieldOptions) {
+  const [text, setText] = useState<string | null>(null); // null: not editing
+  const cancelled = useRef(false);
+  const shown = text ?? format(Math.min(max, Math.max(min, value)));
+
+  return {
+    value: shown,
+    onFocus(e: FocusEvent<HTMLInputElement>) {
+      cancelled.current = false;
+      setText(format(value));
+      const input = e.currentTarget;
+      requestAnimationFrame(() => input.select());
+    },
+    onChange(e: ChangeEvent<HTMLInputElement>) {
+      setText(e.currentTarget.value);
+    },
+    onBlur() {
+      if (!cancelled.current && text !== null) {
+        const parsed = parseTyped(text);
+        if (parsed !== null) onChange(snapClamp(parsed, step, min, max));
+      }
+      cancelled.current = false;
+      setText(null);
+    },
+    onKeyDown(e: KeyboardEvent<HTMLInputElement>) {
+      if (e.key === "Enter") {
+        e.preventDefault();
+        e.currentTarget.blur();
+      } else if (e.key === "Escape") {
+        e.preventDefault();
+        cancelled.current = true;
+        setText(null);
+        e.currentTarget.blur();
+      } else if (e.key === "ArrowUp" || e.key === "ArrowDown") {
+        e.preventDefault();
+        const next = stepBy(value, e.key === "ArrowUp" ? 1 : -1, e.shiftKey, step, min, max);
+        onChange(next);
+        setText(format(next));
+      }
+    },
+  };
+}
