@@ -1,0 +1,104 @@
+#include "vnk_lib/run.hpp"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "vnk_config/assets.hpp"
+#include "vnk_lib/commands.hpp"
+#include "vnk_lib/files.hpp"
+#include "vnk_shell/shell.hpp"
+
+namespace vnk_lib {
+
+namespace {
+
+struct CommandLine {
+  std::string program;
+  std::vector<std::string> documents;  // every other argument, as typed
+  std::optional<vnk_shell::TestRun> test;
+};
+
+// The test options are read only here, from the process's own command line.
+CommandLine parse(int argc, char** argv) {
+  CommandLine c;
+  c.program = argc > 0 ? argv[0] : "vornaki";
+  const std::string script = "--vnk-test-script=";
+  const std::string shot = "--vnk-test-screenshot=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind(script, 0) == 0) {
+      if (!c.test) c.test.emplace();
+      c.test->script_path = a.substr(script.size());
+    } else if (a.rfind(shot, 0) == 0) {
+      if (!c.test) c.test.emplace();
+      c.test->screenshot_path = a.substr(shot.size());
+    } else {
+      c.documents.push_back(lossy_utf8(a));
+    }
+  }
+  if (c.test && c.test->script_path.empty()) c.test.reset();
+  return c;
+}
+
+// Creates the context on a thread with an 8 MiB stack and waits for it.
+vnk_shell::Context create_context() {
+  struct Job {
+    std::optional<vnk_shell::Context> context;
+  } job;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8u << 20);
+  pthread_t thread;
+  const int err = pthread_create(&thread, &attr, [](void* p) -> void* {
+    pthread_setname_np(pthread_self(), "vnk-context");
+    try {
+      static_cast<Job*>(p)->context = vnk_config::inner(vnk_config::asset_table());
+    } catch (...) {
+      std::cerr << "the application context failed during its creation" << std::endl;
+      std::_Exit(101);
+    }
+    return nullptr;
+  }, &job);
+  pthread_attr_destroy(&attr);
+  if (err != 0) {
+    std::cerr << "unable to create thread with 8MiB stack: " << std::strerror(err) << std::endl;
+    std::_Exit(101);
+  }
+  pthread_join(thread, nullptr);
+  return std::move(*job.context);
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  const CommandLine cli = parse(argc, argv);
+  vnk_shell::Builder builder;
+  builder.dialog_service();
+  builder.opener_service(true);
+  // Never destroyed: jobs may still hold it while the process ends.
+  Engine& engine = *new Engine();
+  builder.setup([&engine, documents = cli.documents](vnk_shell::App& app) { queue_open(engine, app, documents); });
+  builder.invoke_handler([&engine](vnk_shell::App& app, Request request, Responder respond) {
+    return Dispatcher(engine, app, Executor::shared()).dispatch(std::move(request), std::move(respond));
+  });
+  builder.on_open_urls([&engine](vnk_shell::App& app, const std::vector<std::string>& urls) {
+    std::vector<std::string> paths;
+    for (const auto& url : urls) {
+      if (auto path = url_to_path(url)) paths.push_back(std::move(*path));
+    }
+    queue_open(engine, app, paths);
+  });
+  builder.test_run(cli.test);
+  vnk_shell::Context context = create_context();
+  auto shell = builder.build(std::move(context));
+  if (!shell) {
+    std::cerr << "error while building the application: " << shell.error() << std::endl;
+    return 101;
+  }
+  return (*shell)->run(cli.program, cli.documents);
+}
+
+}  // namespace vnk_lib

@@ -1,0 +1,17 @@
+#pragma once
+// Scripts the shell adds to every page at document start (top frame only).
+namespace vnk_shell::scripts {
+
+// WebKitGTK 2.50 workarounds: the first WebCodecs coder aborts the web process
+// unless a media element registered GStreamer first; Blob and FormData
+// request bodies crash the UI process; AV1 encoding aborts on real lengths.
+extern const char* const kEngineWorkarounds;
+// New-window link clicks open in the system's browser through the opener.
+extern const char* const kLinkInterception;
+// alert() shows the native message dialog; confirm() is not offered.
+extern const char* const kDialogs;
+// Test runs only: records every opened_files reply the page receives, so a
+// test sees documents the page itself took.
+extern const char* const kTestObserver;
+
+}  // namespace vnk_shell::scripts

@@ -1,0 +1,71 @@
+#pragma once
+// The shell's internals, shared by its source files.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "vnk_shell/shell.hpp"
+
+namespace vnk_shell {
+
+struct Builder::Parts {
+  bool dialogs = false;
+  bool opener = false;
+  bool intercept_links = false;
+  std::function<void(App&)> setup;
+  InvokeHandler invoke;
+  std::function<void(App&, const std::vector<std::string>&)> open_urls;
+  std::optional<TestRun> test;
+};
+
+struct Shell::Impl : App {
+  Context context;
+  Builder::Parts parts;
+  GtkApplication* app = nullptr;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool setup_done = false;
+  int exit_code = 0;
+  bool failed = false;
+
+  // Events: delivered once the page is ready, to events with listeners.
+  bool ready = false;
+  std::map<std::string, std::set<std::uint64_t>> listeners;
+  std::uint64_t next_listener = 1;
+
+  // vnk_lib::Host
+  void emit(const std::string& event, const std::string& payload_json) override;
+  void raise_main_window() override;
+  std::optional<std::string> downloads_dir() override;
+
+  // Main-thread parts.
+  void create_window();
+  void install_menus();
+  void deliver(const std::string& event, const std::string& payload_json);
+  void start_test();
+  void finish_test(int code, const std::string& line);
+  void fail_setup(const std::string& why);
+
+  static void on_scheme(WebKitURISchemeRequest* request, gpointer self);
+  void serve_asset(WebKitURISchemeRequest* request, const std::string& path, bool head);
+  void serve_ipc(WebKitURISchemeRequest* request, const std::string& path);
+  void handle_ipc(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call,
+                  std::string content_type);
+  // The shell's own commands; replies through respond.
+  void shell_command(const std::string& name, const vnk_lib::Json& args, vnk_lib::Responder respond);
+};
+
+// Finishes a scheme request on the main thread, from any thread.
+vnk_lib::Responder responder_for(WebKitURISchemeRequest* request);
+void finish_status(WebKitURISchemeRequest* request, int status, const std::string& json_text);
+void finish_bytes(WebKitURISchemeRequest* request, int status, const char* type, GBytes* body);
+
+// Process start, for the test run's timings.
+std::chrono::steady_clock::time_point process_start();
+
+}  // namespace vnk_shell

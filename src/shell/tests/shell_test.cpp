@@ -1,0 +1,86 @@
+#include <brotli/encode.h>
+#include <gtest/gtest.h>
+
+#include "vnk_config/assets.hpp"
+#include "vnk_shell/shell.hpp"
+
+namespace vnk_shell {
+namespace {
+
+TEST(UrlScope, HostsMatchExactlyOrAsSubdomains) {
+  const Context c = vnk_config::inner(vnk_config::asset_table());
+  const std::pair<const char*, bool> cases[] = {
+      {"https://vornaki.app/", true},        {"https://vornaki.app/docs?x=1", true},
+      {"https://vornaki.app", true},         {"http://vornaki.app/", false},
+      {"https://www.vornaki.org/help", true}, {"https://vornaki.org/help", true},
+      {"https://a.b.vornaki.org/", true},    {"https://evilvornaki.org/", false},
+      {"https://.vornaki.org/", false},       {"https://example.com/", false},
+      {"https://example.com/x.vornaki.org/", false}, {"https://vornaki.app@example.com/", false},
+      {"https://vornaki.app:8443/", false},  {"mailto:me@vornaki.app", false},
+      {"https://example.com/?https://vornaki.app/", false}};
+  for (const auto& [url, ok] : cases) EXPECT_EQ(c.permissions.url_allowed(url), ok) << url;
+}
+
+TEST(Context, WindowPermissionsAndIcon) {
+  const Context c = vnk_config::inner(vnk_config::asset_table());
+  EXPECT_EQ(c.package.product_name, "Vornaki");
+  EXPECT_EQ(c.package.version, "0.1.0");
+  ASSERT_EQ(c.windows.size(), 1u);
+  const WindowConfig& w = c.windows[0];
+  EXPECT_EQ(w.label, "main");
+  EXPECT_EQ(w.title, "Vornaki");
+  EXPECT_EQ(w.width, 1440);
+  EXPECT_EQ(w.height, 900);
+  EXPECT_EQ(w.min_width, 1100);
+  EXPECT_EQ(w.min_height, 700);
+  EXPECT_FALSE(w.drag_drop_handler);
+  EXPECT_EQ(c.permissions.granted.size(), 98u);
+  EXPECT_TRUE(c.permissions.allows("main", "window.set_title"));
+  EXPECT_TRUE(c.permissions.allows("main", "dialog.save"));
+  EXPECT_FALSE(c.permissions.allows("main", "window.set_size"));
+  EXPECT_FALSE(c.permissions.allows("main", "dialog.confirm"));
+  EXPECT_FALSE(c.permissions.allows("other", "window.set_title"));
+  EXPECT_EQ(c.window_icon_rgba.size(), 4096u);
+  EXPECT_EQ(c.bundle_icons.size(), 5u);
+  EXPECT_FALSE(c.file_asset_protocol);
+  EXPECT_FALSE(c.content_security_policy.has_value());
+}
+
+TEST(Assets, EveryEmbeddedFileDecompressesToItsSize) {
+  const AssetTable t = vnk_config::asset_table();
+  ASSERT_NE(t.find("index.html"), nullptr);
+  EXPECT_EQ(t.find("missing.js"), nullptr);
+  for (const Asset& a : t.assets) {
+    auto plain = brotli_decompress(a.brotli, a.size);
+    ASSERT_TRUE(plain) << a.path;
+    EXPECT_EQ(plain->size(), a.size) << a.path;
+  }
+  for (std::size_t i = 1; i < t.assets.size(); ++i) EXPECT_LT(t.assets[i - 1].path, t.assets[i].path);
+}
+
+TEST(Brotli, RoundTripAndDamage) {
+  std::string text(100000, 'k');
+  for (std::size_t i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + i % 26);
+  std::vector<std::uint8_t> packed(BrotliEncoderMaxCompressedSize(text.size()));
+  std::size_t n = packed.size();
+  ASSERT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
+                                    reinterpret_cast<const std::uint8_t*>(text.data()), &n, packed.data()));
+  packed.resize(n);
+  auto plain = brotli_decompress(packed, 16);  // a small hint grows as needed
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(std::string(plain->begin(), plain->end()), text);
+  packed.resize(n / 2);
+  EXPECT_FALSE(brotli_decompress(packed));
+  const std::vector<std::uint8_t> junk = {1, 2, 3, 4, 5};
+  EXPECT_FALSE(brotli_decompress(junk));
+}
+
+TEST(ContentTypes, ByExtension) {
+  EXPECT_STREQ(content_type("index.html"), "text/html; charset=utf-8");
+  EXPECT_STREQ(content_type("assets/app.js"), "text/javascript; charset=utf-8");
+  EXPECT_STREQ(content_type("fonts/a.woff2"), "font/woff2");
+  EXPECT_STREQ(content_type("blob"), "application/octet-stream");
+}
+
+}  // namespace
+}  // namespace vnk_shell

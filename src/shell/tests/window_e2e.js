@@ -1,0 +1,146 @@
+// Runs inside the real window (vornaki --vnk-test-script): the page served
+// from the asset table calls commands through the real transport. Resolves to
+// true when every check passes; also saves a report into Downloads.
+const results = [];
+const check = (name, ok, detail) => results.push({ name, ok: !!ok, detail: detail === undefined ? null : detail });
+const json = (args) => ({ method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args || {}) });
+const raw = (bytes, headers) => ({ method: 'POST', headers: Object.assign({ 'Content-Type': 'application/octet-stream' }, headers || {}), body: bytes });
+async function send(path, init) {
+  const r = await fetch(path, init);
+  const type = r.headers.get('content-type') || '';
+  const body = type.startsWith('application/json') ? await r.json() : await r.arrayBuffer();
+  return { status: r.status, type, body };
+}
+const cmd = (name, init) => send('/_ipc/cmd/' + name, init);
+const sh = (name, args) => send('/_ipc/shell/' + name, json(args));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const enc = (s) => new TextEncoder().encode(s);
+const equalBytes = (a, b) => {
+  if (a.byteLength !== b.byteLength) return false;
+  const x = new Uint8Array(a), y = new Uint8Array(b);
+  for (let i = 0; i < x.length; i++) if (x[i] !== y[i]) return false;
+  return true;
+};
+const timings = {};
+
+try {
+  // The page came from the asset table.
+  check('page origin', location.href.startsWith('vnk://app/'), location.href);
+  const index = await fetch('/index.html');
+  check('index.html served', index.ok && (index.headers.get('content-type') || '').startsWith('text/html'));
+  check('unknown asset is 404', (await fetch('/no/such/file.js')).status === 404);
+  check('GET on a command is refused', (await fetch('/_ipc/cmd/system_fonts')).status === 405);
+
+  // Events: listen, then the ready handshake.
+  const events = [];
+  window.addEventListener('vnk:event', (e) => events.push(e.detail));
+  const id = await sh('event.listen', { event: 'vnk-opened' });
+  check('event.listen gives an id', id.status === 200 && typeof id.body === 'number', id.body);
+  check('ready handshake', (await send('/_ipc/ready', json())).status === 200);
+
+  // Documents from the first command line: as typed, .vnk only.
+  const own = await cmd('opened_files', json());
+  const initial = (window.__vnkTest ? window.__vnkTest.opened : []).concat(own.body);
+  check('command-line documents queued', initial.includes('first.vnk') && initial.includes('Other.VNK') &&
+        !initial.some((p) => p.endsWith('notes.txt')), initial);
+
+  // JSON commands.
+  let t0 = performance.now();
+  const fonts = await cmd('system_fonts', json());
+  timings.system_fonts_first_ms = performance.now() - t0;
+  check('system_fonts', fonts.status === 200 && fonts.body.includes('DejaVu Sans Mono'), fonts.body.length);
+  check('Khmer fonts listed', fonts.body.some((f) => f.startsWith('Khmer OS')));
+  const faces = await cmd('font_faces', json({ family: 'DejaVu Sans Mono' }));
+  check('font_faces', faces.status === 200 && faces.body.length === 4 && faces.body.filter((f) => f.italic).length === 2, faces.body);
+  const data = await cmd('font_data', json({ id: faces.body[0].id }));
+  check('font_data is raw', data.status === 200 && data.type === 'application/octet-stream' && data.body.byteLength > 10000);
+  const small = [];
+  for (let i = 0; i < 50; i++) {
+    t0 = performance.now();
+    await cmd('opened_files', json());
+    small.push(performance.now() - t0);
+  }
+  small.sort((a, b) => a - b);
+  timings.small_command_median_ms = small[25];
+
+  // Rejections and their texts.
+  const nope = await cmd('nope', json());
+  check('unknown command', nope.status === 400 && nope.body === 'Command nope not found', nope.body);
+  const alignJson = await cmd('align', json({ words: [] }));
+  check('align needs a raw body', alignJson.status === 400 && alignJson.body === 'expected a binary body', alignJson.body);
+  const missing = await cmd('read_project', json());
+  check('missing argument text', missing.body ===
+        'invalid args `path` for command `read_project`: command read_project missing required key path', missing.body);
+
+  // Raw bodies with Khmer text in percent-encoded headers.
+  const downloads = (await cmd('save_download', raw(enc('សួស្តី'), { 'x-name': encodeURIComponent('ចម្រៀង.txt') }))).body;
+  check('save_download with a Khmer name', typeof downloads === 'string' && downloads.endsWith('/ចម្រៀង.txt'), downloads);
+  const folder = downloads.slice(0, downloads.lastIndexOf('/'));
+  const again = (await cmd('save_download', raw(enc('x'), { 'x-name': encodeURIComponent('ចម្រៀង.txt') }))).body;
+  check('save_download never overwrites', again === folder + '/ចម្រៀង (2).txt', again);
+  const escape = (await cmd('save_download', raw(enc('x'), { 'x-name': encodeURIComponent('../escape.txt') }))).body;
+  check('save_download keeps the final component', escape === folder + '/escape.txt', escape);
+  const blob = await cmd('save_download', raw(new Blob([enc('from a blob')]), { 'x-name': 'blob.txt' }));
+  check('a Blob body is sent as bytes', blob.status === 200 && blob.body === folder + '/blob.txt', blob.body);
+
+  const project = folder + '/បទចម្រៀង.vnk';
+  const written = await cmd('write_project', raw(enc('ភាសាខ្មែរ project'), { 'x-path': encodeURIComponent(project) }));
+  check('write_project', written.status === 200 && written.body === null, written.body);
+  const read = await cmd('read_project', json({ path: project }));
+  check('read_project', read.status === 200 && new TextDecoder().decode(read.body) === 'ភាសាខ្មែរ project');
+  const bak = await cmd('write_project', raw(enc('x'), { 'x-path': 'song.vnk.bak' }));
+  check('project paths end in .vnk', bak.body === 'Vornaki projects end in .vnk', bak.body);
+
+  // 32 MiB each way.
+  const big = new Uint8Array(32 << 20);
+  for (let i = 0; i < big.length; i += 4096) big[i] = (i >> 12) & 255;
+  const bigPath = folder + '/big.vnk';
+  t0 = performance.now();
+  const up = await cmd('write_project', raw(big, { 'x-path': encodeURIComponent(bigPath) }));
+  timings.upload_32mib_ms = performance.now() - t0;
+  t0 = performance.now();
+  const down = await cmd('read_project', json({ path: bigPath }));
+  timings.download_32mib_ms = performance.now() - t0;
+  check('32 MiB up and back', up.status === 200 && down.status === 200 && equalBytes(down.body, big.buffer));
+
+  // The shell's own commands behind the permission table.
+  check('set the title', (await sh('window.set_title', { title: 'Vornaki — ចម្រៀង' })).status === 200);
+  check('title read back', (await sh('window.title')).body === 'Vornaki — ចម្រៀង');
+  const size = await sh('window.inner_size');
+  check('window is 1440 by 900', size.body.width === 1440 && size.body.height === 900, size.body);
+  const resize = await sh('window.set_size', { width: 10, height: 10 });
+  check('resizing is refused', resize.status === 403 && resize.body === 'window.set_size not allowed on window main', resize.body);
+  const confirmDialog = await sh('dialog.confirm', { message: 'x' });
+  check('confirmation dialog is refused', confirmDialog.status === 403, confirmDialog.body);
+  const url = await sh('opener.open_url', { url: 'https://example.com/' });
+  check('URL outside the scope is refused', url.status === 400 &&
+        url.body === 'url not allowed by the opener scope: https://example.com/', url.body);
+
+  // No way out of the origin.
+  let fileRead = false;
+  try { await fetch('file:///etc/hostname'); fileRead = true; } catch (e) {}
+  check('no file URLs', !fileRead);
+  const before = location.href;
+  location.href = 'https://example.com/';
+  await sleep(300);
+  check('main frame stays on the app', location.href === before, location.href);
+  if (window.VideoEncoder) {
+    const av1 = await VideoEncoder.isConfigSupported({ codec: 'av01.0.04M.08', width: 640, height: 360 });
+    check('AV1 encoding is not offered', av1.supported === false);
+  }
+
+  // A second launch with a document reaches this page as vnk-opened.
+  await cmd('save_download', raw(enc('ready'), { 'x-name': 'e2e-ready.txt' }));
+  for (let i = 0; i < 600 && !events.some((e) => e.event === 'vnk-opened'); i++) await sleep(100);
+  check('vnk-opened after a second launch', events.some((e) => e.event === 'vnk-opened' && e.payload === null), events);
+  await sleep(200);
+  const later = (await cmd('opened_files', json())).body;
+  const seen = (window.__vnkTest ? window.__vnkTest.opened : []).concat(later);
+  check('second launch document queued', seen.some((p) => p.endsWith('/second song.vnk')), seen);
+} catch (e) {
+  check('no exception', false, String(e && e.stack || e));
+}
+
+const failed = results.filter((r) => !r.ok);
+await fetch('/_ipc/cmd/save_download', raw(enc(JSON.stringify({ failed, results, timings }, null, 1)), { 'x-name': 'e2e-report.json' }));
+return failed.length === 0 ? true : failed;
