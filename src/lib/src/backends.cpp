@@ -1,16 +1,53 @@
 // The real subsystems behind the Engine's slots. A subsystem that is not part
 // of this build answers with an error saying so.
-#include "vnk_lib/engine.hpp"
+#include <thread>
+
+#include "separate/separator.hpp"
+#include "vnk_lib/backends.hpp"
+#include "vnk_lib/jobs.hpp"
+#include "vnk_models/models.hpp"
+#include "zelto/text/g2p.hpp"
 
 namespace vnk_lib {
 
 namespace {
 
+using zelto::text::g2p::G2p;
+
 vnk::Error missing(const char* what) {
   return vnk::Error(std::string(what) + " is not available in this build");
 }
 
+// The shared transducer model of the grapheme-to-phoneme front end.
+struct SharedG2p final : G2pModel {
+  explicit SharedG2p(zelto::text::g2p::SharedModel m) : model(std::move(m)) {}
+  zelto::text::g2p::SharedModel model;
+};
+
+class NetworkSeparator final : public Separator {
+ public:
+  explicit NetworkSeparator(separate::Separator s) : s_(std::move(s)) {}
+  vnk::Expected<SeparatedStems, vnk::Error> separate(const StereoAudio& song, const std::atomic<bool>& cancel,
+                                                     const std::function<void(float)>& progress) override {
+    auto stems = s_.separate(song, cancel, progress);
+    if (!stems) return vnk::fail(stems.error().as_error());
+    return SeparatedStems{std::move(stems->instrumental), std::move(stems->vocals)};
+  }
+
+ private:
+  separate::Separator s_;
+};
+
 }  // namespace
+
+unsigned hardware_threads() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 4 : n;
+}
+
+zelto::text::g2p::SharedModel transducer(const G2pModel& model) {
+  return static_cast<const SharedG2p&>(model).model;
+}
 
 Backends Backends::real() {
   Backends b;
@@ -18,18 +55,26 @@ Backends Backends::real() {
     return vnk::fail(missing("the alignment pipeline"));
   };
   b.build_g2p = []() -> vnk::Expected<std::shared_ptr<const G2pModel>, vnk::Error> {
-    return vnk::fail(missing("the grapheme-to-phoneme model"));
+    const vnk_models::Bytes bytes = vnk_models::g2p();
+    auto model = G2p::open_bytes(bytes);
+    if (!model) return vnk::fail(model.error().as_error());
+    return std::shared_ptr<const G2pModel>(std::make_shared<SharedG2p>(std::move(*model)));
   };
   b.build_romanizer = [](Engine&) -> vnk::Expected<std::unique_ptr<Romanizer>, vnk::Error> {
     return vnk::fail(missing("the romanizer"));
   };
   b.build_separator = []() -> vnk::Expected<std::unique_ptr<Separator>, vnk::Error> {
-    return vnk::fail(missing("vocal separation"));
+    vnk_models::Bytes bytes = vnk_models::separator();
+    auto s = separate::Separator::load(bytes);
+    if (!s) return vnk::fail(s.error().as_error());
+    return std::unique_ptr<Separator>(std::make_unique<NetworkSeparator>(std::move(*s)));
   };
-  b.decode = [](std::vector<std::uint8_t>) -> vnk::Expected<StereoAudio, vnk::Error> {
-    return vnk::fail(missing("audio decoding"));
+  b.decode = [](std::vector<std::uint8_t> bytes) -> vnk::Expected<StereoAudio, vnk::Error> {
+    auto song = separate::decode(std::move(bytes));
+    if (!song) return vnk::fail(song.error().as_error());
+    return std::move(*song);
   };
-  b.encode_wav = [](const StereoAudio&) { return std::vector<std::uint8_t>(); };
+  b.encode_wav = [](const StereoAudio& a) { return separate::encode_wav(a.left, a.right); };
   return b;
 }
 

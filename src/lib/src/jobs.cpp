@@ -84,7 +84,7 @@ vnk::Expected<Bytes, vnk::Error> separate_job(Engine& engine, Host& host, Bytes 
   if (auto fits = fits_stem_pair(decoded->frames()); !fits) return vnk::fail(fits.error());
   auto stems = (*slot)->separate(*decoded, *engine.cancel, [&](float f) { emit("separate", f); });
   if (!stems) return vnk::fail(std::move(stems).error());
-  decoded->samples = {};
+  *decoded = StereoAudio{};
   emit("encode", 1);
   const Bytes a = engine.backends.encode_wav(stems->instrumental);
   const Bytes b = engine.backends.encode_wav(stems->vocals);

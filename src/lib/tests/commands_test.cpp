@@ -115,7 +115,7 @@ Backends fake_backends(Fakes& f) {
     if (std::string(bytes.begin(), bytes.end()).starts_with("bad")) {
       return vnk::fail(vnk::Error("cannot decode the song", vnk::Error("Invalid data found when processing input")));
     }
-    return StereoAudio{std::vector<float>(2 * bytes.size(), 0.0f)};
+    return StereoAudio{std::vector<float>(bytes.size(), 0.0f), std::vector<float>(bytes.size(), 0.0f)};
   };
   b.encode_wav = [](const StereoAudio& a) { return Bytes(44 + 4 * a.frames(), 0); };
   return b;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "vnk/error.hpp"
+#include "separate/audio.hpp"
 #include "vnk/expected.hpp"
 
 namespace vnk_lib {
@@ -106,11 +107,8 @@ class Romanizer {
   virtual std::string word(const std::string& text) = 0;
 };
 
-// Stereo 44.1 kHz samples, interleaved left/right.
-struct StereoAudio {
-  std::vector<float> samples;
-  std::size_t frames() const { return samples.size() / 2; }
-};
+// Stereo 44.1 kHz samples, two channels of equal length.
+using StereoAudio = separate::Stereo;
 
 struct SeparatedStems {
   StereoAudio instrumental;

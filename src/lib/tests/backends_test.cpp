@@ -1,0 +1,54 @@
+// The real subsystems behind the Engine, through the same dispatcher.
+#include <gtest/gtest.h>
+
+#include "test_host.hpp"
+#include "vnk_lib/jobs.hpp"
+
+namespace vnk_lib {
+namespace {
+
+// A 16-bit stereo 44.1 kHz WAV file of n frames.
+Bytes wav(std::uint32_t frames) {
+  Bytes out;
+  auto u32 = [&](std::uint32_t v) { for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k))); };
+  auto u16 = [&](std::uint16_t v) { out.push_back(static_cast<std::uint8_t>(v)); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  u32(36 + 4 * frames);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  u32(16); u16(1); u16(2); u32(44100); u32(44100 * 4); u16(4); u16(16);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  u32(4 * frames);
+  for (std::uint32_t i = 0; i < frames; ++i) { u16(static_cast<std::uint16_t>(i * 37)); u16(0); }
+  return out;
+}
+
+TEST(RealBackends, DecodeAndEncodeTheStems) {
+  const Backends b = Backends::real();
+  auto song = b.decode(wav(1000));
+  ASSERT_TRUE(song) << song.error().chain();
+  EXPECT_EQ(song->frames(), 1000u);
+  EXPECT_EQ(b.encode_wav(*song).size(), 44u + 4 * 1000);
+  auto junk = b.decode(Bytes{1, 2, 3});
+  EXPECT_FALSE(junk);
+}
+
+TEST(RealBackends, SeparateThroughTheDispatcherReportsAMissingModelOrSeparates) {
+  Engine engine;
+  testing::RecordingHost host;
+  Executor executor(1);
+  Dispatcher d(engine, host, executor);
+  auto reply = testing::call(d, testing::raw_request("separate", wav(100)));
+  ASSERT_TRUE(reply);
+  if (reply->kind == Reply::Kind::Reject) {
+    // A build without the separation network stops the job, not the process.
+    EXPECT_NE(reply->text.find("panicked with message \"embedded model separator is missing"), std::string::npos)
+        << reply->text;
+    EXPECT_FALSE(*engine.separator.lock());
+  } else {
+    ASSERT_EQ(reply->kind, Reply::Kind::Raw);
+    EXPECT_EQ(reply->bytes.size(), 4 + 2 * (44 + 4 * 100u));
+  }
+}
+
+}  // namespace
+}  // namespace vnk_lib
