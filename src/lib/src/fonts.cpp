@@ -77,7 +77,21 @@ std::vector<std::string> names_with_id(FT_Face face, FT_UShort id) {
   return out;
 }
 
+// TrueType, OpenType and their collections, by their first four bytes; other
+// files (bitmap, Type 1, compressed, CMap) are not opened by FreeType at all.
+bool sfnt_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char tag[4] = {};
+  const bool got = ::read(fd, tag, 4) == 4;
+  ::close(fd);
+  if (!got) return false;
+  const std::string_view t(reinterpret_cast<const char*>(tag), 4);
+  return t == std::string_view("\0\1\0\0", 4) || t == "OTTO" || t == "true" || t == "ttcf";
+}
+
 void add_file(FT_Library lib, const std::string& path, FontCatalogue& out) {
+  if (!sfnt_file(path)) return;
   FT_Face face = nullptr;
   if (FT_New_Face(lib, path.c_str(), -1, &face) != 0) return;
   const FT_Long faces = face->num_faces;

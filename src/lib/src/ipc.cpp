@@ -124,6 +124,10 @@ std::string decode_uri(std::string_view value) { return lossy_utf8(percent_decod
 
 std::vector<float> read_samples(const Bytes& body) {
   std::vector<float> samples(body.size() / 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!samples.empty()) std::memcpy(samples.data(), body.data(), samples.size() * 4);
+    return samples;
+  }
   for (std::size_t k = 0; k < samples.size(); ++k) {
     std::uint32_t bits = static_cast<std::uint32_t>(body[4 * k]) |
                          static_cast<std::uint32_t>(body[4 * k + 1]) << 8 |
