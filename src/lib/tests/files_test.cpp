@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "test_host.hpp"
@@ -84,18 +86,23 @@ TEST(WriteProject, AProcessKilledBeforeTheRenameLeavesTheTargetWhole) {
   TempDir dir;
   const std::string target = dir / "Song.vnk";
   put(target, "the old project");
-  const std::string big(8 << 20, 'n');
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // Write the part file as the job does, then die before the rename.
-    std::ofstream(part_path(target), std::ios::binary) << big;
-    ::kill(::getpid(), SIGKILL);
-    ::_exit(0);
+  const Bytes big(64 << 20, 'n');
+  // Kill writers at different moments: the target is always one whole
+  // version, the old one or the new one.
+  for (int delay_ms : {1, 5, 20, 60}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (;;) (void)write_project(target, big);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string got = slurp(target);
+    EXPECT_TRUE(got == "the old project" || (got.size() == big.size() && got.find_first_not_of('n') == std::string::npos))
+        << "size " << got.size() << " after " << delay_ms << " ms";
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(slurp(target), "the old project");
   // The next write goes through the same temporary file and completes.
   ASSERT_TRUE(write_project(target, bytes("the new project")));
   EXPECT_EQ(slurp(target), "the new project");
