@@ -103,6 +103,18 @@ try {
   timings.download_32mib_ms = performance.now() - t0;
   check('32 MiB up and back', up.status === 200 && down.status === 200 && equalBytes(down.body, big.buffer));
 
+  // A frame of another (opaque) origin cannot run commands.
+  const frame = document.createElement('iframe');
+  frame.sandbox = 'allow-scripts';
+  frame.srcdoc = '<script>fetch("vnk://app/_ipc/cmd/save_download", { method: "POST", headers: { "x-name": "from-frame.txt" },' +
+    ' body: new Uint8Array([1]) }).then((r) => parent.postMessage("status " + r.status, "*"), () => parent.postMessage("refused", "*"));<\/script>';
+  const frameAnswer = new Promise((r) => window.addEventListener('message', (e) => r(String(e.data)), { once: true }));
+  document.body.appendChild(frame);
+  const frameResult = await Promise.race([frameAnswer, sleep(3000).then(() => 'no answer')]);
+  const probe = (await cmd('save_download', raw(enc('x'), { 'x-name': 'from-frame.txt' }))).body;
+  check('a frame of another origin cannot call commands', probe === folder + '/from-frame.txt', { frameResult, probe });
+  frame.remove();
+
   // The shell's own commands behind the permission table.
   check('set the title', (await sh('window.set_title', { title: 'Vornaki — ចម្រៀង' })).status === 200);
   check('title read back', (await sh('window.title')).body === 'Vornaki — ចម្រៀង');
