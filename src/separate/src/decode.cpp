@@ -96,6 +96,7 @@ class Decoding {
  private:
   SeparateError error(int code) const { return {SeparateError::Kind::Decoder, av_message(code), log_.text()}; }
   bool open(int& code);
+  void reserve(std::uint32_t rate);
   // Decodes what the decoder has ready; false on an error that ends decoding.
   bool drain(int& code);
 
@@ -137,6 +138,24 @@ bool Decoding::open(int& code) {
   return code >= 0;
 }
 
+// Room for the frames the container announces, so that the channels are not
+// copied again and again as they grow. Never more than 64 frames a byte of
+// input: a file that claims hours it cannot hold reserves no more than that.
+void Decoding::reserve(std::uint32_t rate) {
+  const AVStream* stream = format_->streams[track_];
+  std::int64_t frames = 0;
+  if (stream->duration > 0) {
+    frames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, static_cast<int>(rate)});
+  } else if (format_->duration > 0) {
+    frames = av_rescale(format_->duration, rate, AV_TIME_BASE);
+  }
+  if (frames <= 0) return;
+  const auto announced = static_cast<std::size_t>(frames);
+  const std::size_t wanted = std::min(announced + announced / 64 + 65536, source_.bytes.size() * 64);
+  out_.left.reserve(wanted);
+  out_.right.reserve(wanted);
+}
+
 bool Decoding::drain(int& code) {
   for (;;) {
     const int got = avcodec_receive_frame(codec_.get(), frame_.get());
@@ -168,6 +187,8 @@ vnk::Expected<Stereo, SeparateError> Decoding::run() {
   }
   if (par == nullptr) return vnk::fail(SeparateError{SeparateError::Kind::NoAudioTrack, {}, {}});
   const std::uint32_t rate = source_rate(par->sample_rate);
+
+  reserve(rate);
 
   const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
   if (decoder == nullptr) return vnk::fail(error(AVERROR_DECODER_NOT_FOUND));

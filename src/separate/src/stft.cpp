@@ -30,26 +30,41 @@ std::vector<float> window_sum(std::span<const float> window) {
   return sum;
 }
 
+static_assert(kBinStride >= kBinCount && kBinStride * sizeof(fftw::Complex) % 64 == 0);
+
 Transform::Transform()
-    : forward_(kFftSize), inverse_(kFftSize), frame_(kFftSize), bins_(kFftSize / 2 + 1), overlap_add_(kSpan) {}
+    : forward_(kFftSize),
+      inverse_(kFftSize),
+      frame_(kFftSize),
+      bins_(kGroup * kBinStride),
+      overlap_add_(kSpan) {}
 
 void Transform::analyse(std::span<const float> chunk, std::span<const float> window, Planes out) {
+  static_assert(kFrames % kGroup == 0);
   const float* x = chunk.data();
-  for (std::size_t t = 0; t < kFrames; ++t) {
-    const auto first = static_cast<std::ptrdiff_t>(t * kHop) - static_cast<std::ptrdiff_t>(kHalf);
-    // Only the first and last frames reach past the chunk's ends.
-    if (first >= 0 && static_cast<std::size_t>(first) + kFftSize <= kChunkLen) {
-      const float* src = x + first;
-      for (std::size_t i = 0; i < kFftSize; ++i) frame_[i] = src[i] * window[i];
-    } else {
-      for (std::size_t i = 0; i < kFftSize; ++i) {
-        frame_[i] = x[reflect(first + static_cast<std::ptrdiff_t>(i), kChunkLen)] * window[i];
+  for (std::size_t t0 = 0; t0 < kFrames; t0 += kGroup) {
+    for (std::size_t g = 0; g < kGroup; ++g) {
+      const std::size_t t = t0 + g;
+      const auto first = static_cast<std::ptrdiff_t>(t * kHop) - static_cast<std::ptrdiff_t>(kHalf);
+      // Only the first and last frames reach past the chunk's ends.
+      if (first >= 0 && static_cast<std::size_t>(first) + kFftSize <= kChunkLen) {
+        const float* src = x + first;
+        for (std::size_t i = 0; i < kFftSize; ++i) frame_[i] = src[i] * window[i];
+      } else {
+        for (std::size_t i = 0; i < kFftSize; ++i) {
+          frame_[i] = x[reflect(first + static_cast<std::ptrdiff_t>(i), kChunkLen)] * window[i];
+        }
       }
+      forward_(frame_.data(), bins_.data() + g * kBinStride);
     }
-    forward_(frame_.data(), bins_.data());
     for (std::size_t f = 0; f < kBins; ++f) {
-      out.re[f * out.stride + t] = bins_[f].real();
-      out.im[f * out.stride + t] = bins_[f].imag();
+      float* re = out.re + f * out.stride + t0;
+      float* im = out.im + f * out.stride + t0;
+      for (std::size_t g = 0; g < kGroup; ++g) {
+        const fftw::Complex v = bins_[g * kBinStride + f];
+        re[g] = v.real();
+        im[g] = v.imag();
+      }
     }
   }
 }
@@ -58,13 +73,20 @@ void Transform::synthesise(ConstPlanes in, std::span<const float> window, std::s
                            std::span<float> out) {
   std::fill(overlap_add_.begin(), overlap_add_.end(), 0.0f);
   const float scale = static_cast<float>(kFftSize);
-  for (std::size_t t = 0; t < kFrames; ++t) {
-    for (std::size_t f = 0; f < kBins; ++f) bins_[f] = {in.re[f * in.stride + t], in.im[f * in.stride + t]};
-    std::fill(bins_.data() + kBins, bins_.data() + bins_.size(), fftw::Complex{});
-    bins_[0] = {bins_[0].real(), 0.0f};
-    inverse_(bins_.data(), frame_.data());
-    float* acc = overlap_add_.data() + t * kHop;
-    for (std::size_t i = 0; i < kFftSize; ++i) acc[i] += frame_[i] / scale * window[i];
+  for (std::size_t t0 = 0; t0 < kFrames; t0 += kGroup) {
+    for (std::size_t f = 0; f < kBins; ++f) {
+      const float* re = in.re + f * in.stride + t0;
+      const float* im = in.im + f * in.stride + t0;
+      for (std::size_t g = 0; g < kGroup; ++g) bins_[g * kBinStride + f] = {re[g], im[g]};
+    }
+    for (std::size_t g = 0; g < kGroup; ++g) {
+      fftw::Complex* bins = bins_.data() + g * kBinStride;
+      std::fill(bins + kBins, bins + kBinCount, fftw::Complex{});
+      bins[0] = {bins[0].real(), 0.0f};
+      inverse_(bins, frame_.data());
+      float* acc = overlap_add_.data() + (t0 + g) * kHop;
+      for (std::size_t i = 0; i < kFftSize; ++i) acc[i] += frame_[i] / scale * window[i];
+    }
   }
   for (std::size_t i = 0; i < kChunkLen; ++i) {
     out[i] = overlap_add_[i + kHalf] / std::max(sum[i + kHalf], 1e-11f);

@@ -15,6 +15,10 @@ namespace separate::stft {
 inline constexpr std::size_t kFftSize = 5120;
 inline constexpr std::size_t kHalf = kFftSize / 2;
 inline constexpr std::size_t kBins = 2048;
+inline constexpr std::size_t kBinCount = kFftSize / 2 + 1;  // what the transform yields
+// Distance between two frames' bins in the group buffer: a multiple of 64
+// bytes, so each frame keeps the alignment FFTW planned for.
+inline constexpr std::size_t kBinStride = 2568;
 inline constexpr std::size_t kFrames = 256;
 inline constexpr std::size_t kHop = 1024;
 inline constexpr std::size_t kChunkLen = kHop * (kFrames - 1);
@@ -55,10 +59,14 @@ class Transform {
   void synthesise(ConstPlanes in, std::span<const float> window, std::span<const float> sum, std::span<float> out);
 
  private:
+  // Frames are transformed kGroup at a time, so that the planes are written
+  // and read kGroup consecutive frames (one cache line) per bin.
+  static constexpr std::size_t kGroup = 16;
+
   fftw::Forward forward_;
   fftw::Inverse inverse_;
   fftw::Reals frame_;
-  fftw::Bins bins_;
+  fftw::Bins bins_;  // kGroup frames of kBinCount bins, kBinStride apart
   std::vector<float> overlap_add_;
 };
 

@@ -19,7 +19,10 @@ void put_u16(std::uint8_t* p, std::uint16_t v) {
 std::int16_t to_pcm16(float x) {
   if (std::isnan(x)) return 0;
   const float clamped = std::fmin(std::fmax(x, -1.0f), 1.0f);
-  return static_cast<std::int16_t>(std::lround(clamped * 32767.0f));
+  // The product is rounded as the float it is; the half is added in double,
+  // where it is exact (a float just below 0.5 stays below 1).
+  const double scaled = static_cast<double>(clamped * 32767.0f);
+  return static_cast<std::int16_t>(scaled + (scaled >= 0.0 ? 0.5 : -0.5));
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ namespace {
 void put(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-void tag(std::vector<std::uint8_t>& out, const char* t) { out.insert(out.end(), t, t + 4); }
+void tag(std::vector<std::uint8_t>& out, const char* t) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+}
 }  // namespace
 
 std::vector<std::uint8_t> wav16(int channels, std::uint32_t rate, const std::vector<std::int16_t>& samples) {

@@ -45,6 +45,8 @@ TEST(EncodeWav, SamplesAreClampedScaledAndRoundedAwayFromZero) {
       {1.0f, 32767},  {-1.0f, -32767}, {0.5f, 16384},  {-0.5f, -16384}, {2.0f, 32767},
       {-3.0f, -32767}, {0.0f, 0},      {nan, 0},       {inf, 32767},    {-inf, -32767},
       {1.0f / 32767.0f * 0.49f, 0},    {-0.25f, -8192},
+      // a product just below one half (0.49999994) and products of exactly ±1.5
+      {1.5259253e-05f, 0}, {1.5f / 32767.0f, 2}, {-1.5f / 32767.0f, -2},
   };
   std::vector<float> left;
   std::vector<float> right;
