@@ -99,4 +99,67 @@ export const checks = [
       await page.keyboard.press("Escape");
     },
   ],
+  [
+    "installed fonts: one font_faces per family, preview face registered",
+    async ({ page, origin, native }) => {
+      await page.goto(`${origin}/#/gallery`);
+      const item = page.getByTestId("installed-Gallery Sans");
+      await item.waitFor();
+      await page.waitForFunction(() => document.querySelector('[data-testid="installed-Gallery Sans"]')?.dataset.face);
+      assert.equal(await item.getAttribute("data-face"), "vnk-preview-Gallery Sans");
+      const loaded = await page.evaluate(() =>
+        [...document.fonts].filter((f) => f.family.replace(/"/g, "") === "vnk-preview-Gallery Sans").map((f) => [f.status, f.style]),
+      );
+      assert.deepEqual(loaded, [["loaded", "normal"]]);
+      const faces = native.state.calls.filter((c) => c.name === "font_faces");
+      assert.equal(faces.length, 1);
+      // ensureFonts loads both faces of the installed family once.
+      await page.evaluate(async () => {
+        const b = window.__vnkGallery;
+        await Promise.all([b.ensureFonts('700 40px "Gallery Sans", "Kantumruy Pro", sans-serif'), b.loadInstalledFamily("Gallery Sans")]);
+      });
+      const family = await page.evaluate(() =>
+        [...document.fonts].filter((f) => f.family.replace(/"/g, "") === "Gallery Sans").map((f) => `${f.weight} ${f.style} ${f.status}`).sort(),
+      );
+      assert.deepEqual(family, ["400 normal loaded", "700 italic loaded"]);
+      assert.equal(native.state.calls.filter((c) => c.name === "font_faces").length, 2);
+    },
+  ],
+  [
+    "the bridge over the real transport: headers, raw bodies, split stems, native texts",
+    async ({ page, native }) => {
+      const out = await page.evaluate(async () => {
+        const b = window.__vnkGallery;
+        const words = await b.alignLyrics(new Float32Array([0.5, -1, 0.25]), "ស្រឡាញ់ 100%\nខ្ញុំ");
+        const stems = await b.separateVocals(new Blob([new Uint8Array([1, 2, 3])]));
+        let refused = null;
+        try {
+          await b.writeProject("/tmp/song.txt", new Uint8Array([1]));
+        } catch (err) {
+          refused = err.message;
+        }
+        const saved = await b.saveDownload("សួស្តី 1%.wav", new Blob([new Uint8Array([9])]));
+        return {
+          words: words.map((w) => w.text),
+          instrumental: stems.instrumental.size,
+          vocals: [...new Uint8Array(await stems.vocals.arrayBuffer())],
+          type: stems.vocals.type,
+          refused,
+          saved,
+        };
+      });
+      assert.deepEqual(out, {
+        words: ["ស្រឡាញ់", "100%", "ខ្ញុំ"],
+        instrumental: 0,
+        vocals: [1, 2, 3],
+        type: "audio/wav",
+        refused: "Vornaki projects end in .vnk",
+        saved: "/home/user/Downloads/សួស្តី 1%.wav",
+      });
+      const align = native.state.calls.find((c) => c.name === "align");
+      assert.match(align.headers["x-text"], /^%E1%9E%9F.*%20100%25%0A%E1%9E%81/);
+      assert.equal(align.headers["content-type"], "application/octet-stream");
+      assert.equal(align.size, 12);
+    },
+  ],
 ];

@@ -1,7 +1,7 @@
 // End-to-end checks of the built page in Debian's Chromium, offline: the
 // page is served on 127.0.0.1 with the fake native side, every other request
 // is refused. Screenshots go to e2e-artifacts/ (git-ignored).
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
@@ -12,7 +12,18 @@ const ui = new URL("..", import.meta.url).pathname;
 const artifacts = join(ui, "e2e-artifacts");
 mkdirSync(artifacts, { recursive: true });
 
-const server = await serve(join(ui, "dist"), { opened: ["/home/user/song.vnk"] });
+// One "installed" family whose faces are a shipped font file, to load for real.
+const fontFile = new Uint8Array(readFileSync(join(ui, "node_modules/@fontsource-variable/figtree/files/figtree-latin-wght-normal.woff2")));
+const server = await serve(join(ui, "dist"), {
+  opened: ["/home/user/song.vnk"],
+  fonts: {
+    "Gallery Sans": [
+      { id: 1, weight: 700, italic: true, data: fontFile },
+      { id: 2, weight: 400, italic: false, data: fontFile },
+    ],
+  },
+  stems: { accompaniment: new Uint8Array(0) },
+});
 const profile = mkdtempSync(join(tmpdir(), "vnk-e2e-"));
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: process.env.VNK_CHROMIUM ?? "/usr/bin/chromium",

@@ -1,6 +1,6 @@
 // Every control and wrapper on one page, for looking at and for the
 // end-to-end screenshots.
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { AlignCenter, AlignLeft, AlignRight, Bold, Eye, Italic, Trash2, Type } from "lucide-react";
 import { toast } from "sonner";
 import { Checkbox, ColorField, ColorPicker, FieldRow, IconButton, ScrubField, Section, Segmented, SelectField, Slider } from "@/components/controls";
@@ -14,6 +14,15 @@ import {
 } from "@/components/ui/alert-dialog";
 import { DEFAULT_PALETTE } from "@/lib/model/schema";
 import { LAYOUTS, type HAlign, type Layout } from "@/lib/model/enums";
+import { NativeBridge } from "@/lib/native";
+import { InstalledFonts } from "./InstalledFonts";
+
+declare global {
+  interface Window {
+    /** The bridge, reachable from the end-to-end harness while the gallery is shown. */
+    __vnkGallery?: typeof NativeBridge;
+  }
+}
 
 const SWATCHES = [...DEFAULT_PALETTE, "#ffffff", "#000000", "#e93f3f", "#008cff"];
 
@@ -30,6 +39,12 @@ export default function Gallery() {
   const [stroke, setStroke] = useState("#24B1B1");
   const [picked, setPicked] = useState("#e37434");
   const [bold, setBold] = useState(true);
+  useEffect(() => {
+    window.__vnkGallery = NativeBridge;
+    return () => {
+      delete window.__vnkGallery;
+    };
+  }, []);
 
   return (
     <main data-testid="gallery" className="flex min-h-full gap-6 bg-background p-6">
@@ -73,6 +88,9 @@ export default function Gallery() {
           <FieldRow label="Outline">
             <ColorField aria-label="Outline colour" color={stroke} onChange={setStroke} swatches={SWATCHES} />
           </FieldRow>
+        </Section>
+        <Section title="Installed fonts">
+          <InstalledFonts />
         </Section>
       </aside>
 

@@ -2,7 +2,7 @@ import { createStore } from "jotai";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   currentLines, currentProject, edit, history, isDirty, recordSnapshot, redo, replaceProject,
-  setStyleField, styleField, undo, type Store,
+  setPaletteColor, setStyleField, styleField, undo, type Store,
 } from "./editor";
 import { sampleProject } from "./fixtures";
 import type { Project } from "./schema";
@@ -133,6 +133,16 @@ describe("style fields", () => {
     setStyleField("text", "size", 61, store);
     expect(store.get(history)).toMatchObject({ key: "style.text.size" });
     expect(store.get(history).past).toHaveLength(1);
+  });
+  it("palette rows edit with the key style.palette.<row>", () => {
+    setPaletteColor(1, "#FFE2AF", store);
+    expect(store.get(history).past).toHaveLength(0);
+    setPaletteColor(1, "#000000", store);
+    setPaletteColor(1, "#111111", store);
+    expect(store.get(history)).toMatchObject({ key: "style.palette.1" });
+    expect(store.get(history).past).toHaveLength(1);
+    expect(store.get(currentProject)?.style.palette).toEqual(["#24B1B1", "#111111", "#E37434"]);
+    expect(store.get(currentProject)?.templateId).toBeNull();
   });
   it("shares unchanged groups between snapshots", () => {
     const before = store.get(currentProject)!;

@@ -109,6 +109,18 @@ export function setStyleField<G extends StyleGroup, F extends keyof Style[G]>(
   );
 }
 
+/** Sets one palette row (0 to 2) as an edit and detaches the project from its template. */
+export function setPaletteColor(index: number, color: string, store: Store = defaultStore()): void {
+  const current = store.get(currentProject);
+  if (!current || index < 0 || index >= current.style.palette.length) return;
+  if (current.style.palette[index] === color) return;
+  edit(
+    (p) => ({ ...p, templateId: null, style: { ...p.style, palette: p.style.palette.map((c, i) => (i === index ? color : c)) } }),
+    `style.palette.${index}`,
+    store,
+  );
+}
+
 /** True when the project was never saved, or was edited after its last save. */
 export function isDirty(project: Project): boolean {
   return project.file === null || project.updatedAt > project.file.savedAt;

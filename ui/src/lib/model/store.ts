@@ -5,6 +5,8 @@ import { openDatabase, run, type StoreName } from "./idb";
 import { projectSchema, templateSchema, type Project, type Template } from "./schema";
 
 export const DATABASE_NAME = "vornaki";
+/** sessionStorage key: id of a just-created project whose lyrics align once its song is analysed. */
+export const AUTO_ALIGN_KEY = "vn-auto-align";
 
 export interface ProjectStore {
   listProjects(): Promise<Project[]>;
