@@ -35,4 +35,27 @@ check "spell arguments" "$(printf 'kam-pu-chie\np'"'"'nam-penh')" "$out"
 out=$(printf 'ʔɑŋ.kɔ\npɔn.tɔw\n' | "$VNK_CLI" spell)
 check "spell standard input" "$(printf 'ang-ko\npan-tov')" "$out"
 
+# g2p and phones on the small test transducer.
+fst="$ZELTO_FIXTURES/g2p_small.fst"
+tab=$'\t'
+
+out=$("$VNK_CLI" g2p --model "$fst" --nbest 2 កា yy ង)
+check "g2p words from arguments" "កា${tab}1${tab}0.75${tab}ka
+yy${tab}1${tab}2.25${tab}a.a." "$out"
+
+out=$(printf 'កាខ\nx\n' | "$VNK_CLI" g2p --model "$fst")
+check "g2p words from standard input" "កាខ${tab}1${tab}1.75${tab}kakh
+x${tab}1${tab}1.25${tab}" "$out"
+
+err=$("$VNK_CLI" g2p --model "$fst" zក 2>&1 >/dev/null)
+check "g2p unknown symbol notice" "Symbol: 'z' not found in input symbols table.
+Mapping to null..." "$err"
+
+err=$("$VNK_CLI" g2p --model "$ZELTO_FIXTURES/g2p_nosyms.fst" ក 2>&1); rc=$?
+check "g2p missing symbols" "g2p model: FST is missing input symbol table 1" "$err $rc"
+
+printf 'abc\tab..c.\n' > "$tmp/lexicon.tsv"
+out=$("$VNK_CLI" phones --lexicon "$tmp/lexicon.tsv" --g2p "$fst" ABC កា x '!!' | tr '\n' '/')
+check "phones" "ab.c/ka///" "$out"
+
 finish

@@ -1,0 +1,36 @@
+#include "model_files.hpp"
+
+#include "command.hpp"
+#include "vnk_models/models.hpp"
+
+namespace cli {
+namespace {
+
+std::span<const std::uint8_t> bytes_of(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// Intra-op threads of the acoustic network.
+constexpr unsigned kAcousticThreads = 4;
+
+}  // namespace
+
+vnk::Expected<zelto::text::g2p::SharedModel, zelto::text::g2p::G2pError> open_g2p_model(
+    const std::optional<std::string>& file) {
+  using zelto::text::g2p::G2p;
+  if (file) return G2p::open_bytes(bytes_of(read_file(*file)));
+  return G2p::open_bytes(vnk_models::g2p());
+}
+
+std::string open_lexicon(const std::optional<std::string>& file) {
+  return file ? read_file(*file) : vnk_models::lexicon();
+}
+
+vnk::Expected<zelto::model::AcousticModel, zelto::model::ModelError> open_acoustic_model(
+    const std::optional<std::string>& file) {
+  using zelto::model::AcousticModel;
+  if (file) return AcousticModel::from_memory(bytes_of(read_file(*file)), kAcousticThreads);
+  return AcousticModel::from_memory(vnk_models::acoustic(), kAcousticThreads);
+}
+
+}  // namespace cli
