@@ -1,0 +1,75 @@
+#pragma once
+// The alignment pipeline: a lyrics text (lines joined by line feeds) and the
+// song's 16 kHz mono samples in, one timed Alignment per pronounced word out,
+// in order. The text side runs first (normalize, segment, expand repetition
+// signs, verbalize, phones, label ids) and fails fast when nothing is
+// pronounceable; then the acoustic model scores the whole song once, CTC
+// forced alignment places the words' labels, and frames become seconds.
+//
+// An Aligner is used by one caller at a time (the aligner lock); its G2P
+// model may be shared with other threads.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vnk/error.hpp"
+#include "vnk/expected.hpp"
+#include "zelto/align.hpp"
+#include "zelto/matrix.hpp"
+#include "zelto/model.hpp"
+#include "zelto/text/g2p.hpp"
+
+namespace zelto::pipeline {
+
+// One aligned word; times in seconds. fill_start/fill_end tile the time from
+// 0 to the last word's end: each word lasts until the next one begins.
+struct Alignment {
+  std::string text;
+  double fill_start = 0.0;
+  double fill_end = 0.0;
+  double start = 0.0;
+  double end = 0.0;
+  float score = 0.0f;
+};
+
+struct PipelineError {
+  enum class Kind { EmptyTranscript, Model, Align };
+  Kind kind = Kind::EmptyTranscript;
+  model::ModelError model{};  // Model
+  align::AlignError align{};  // Align
+
+  // EmptyTranscript's own text; Model and Align show the inner text unchanged.
+  std::string text() const;
+  // The text and, for Model, the inner error's cause.
+  vnk::Error as_error() const;
+};
+
+// A pronounced word of the transcript: its written text (plus any
+// unpronounceable tokens after it) and its label ids.
+struct WordEntry {
+  std::string text;
+  std::vector<std::uint32_t> ids;
+};
+
+
+// The lines of a transcript: split at line feeds, a carriage return before a
+// line feed dropped, a last line without line feed counted.
+std::vector<std::string_view> transcript_lines(std::string_view transcript);
+
+// The first word's ids, then the word separator and the next word's ids, ...
+std::vector<std::uint32_t> targets_of(std::span<const WordEntry> words);
+
+// Forced alignment of the words' targets (blank "[PAD]") merged into word
+// spans of frames.
+vnk::Expected<std::vector<align::WordSpan>, align::AlignError> align_words(
+    const Matrix& emissions, std::span<const WordEntry> words);
+
+// Spans in frames to Alignments in seconds, r = samples / frames samples per
+// frame; spans and words are paired by position.
+std::vector<Alignment> to_seconds(std::span<const align::WordSpan> spans, std::span<const WordEntry> words,
+                                  std::size_t samples, std::size_t frames);
+
+}  // namespace zelto::pipeline
