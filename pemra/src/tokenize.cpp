@@ -1,6 +1,6 @@
 #include "tokenize.hpp"
 
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "vnk/utf8.hpp"
@@ -33,8 +33,10 @@ std::vector<std::string> tokens_of(std::string_view word, std::string_view delim
 }
 
 void report_missing(const std::string& token) {
-  // One write, so that notices from threads decoding at once stay whole.
-  std::cerr << ("Symbol: '" + token + "' not found in input symbols table.\nMapping to null...\n");
+  // One write to the C stream, so that notices from threads decoding at once
+  // stay whole and never meet a model load that is catching std::cerr.
+  const std::string notice = "Symbol: '" + token + "' not found in input symbols table.\nMapping to null...\n";
+  std::fwrite(notice.data(), 1, notice.size(), stderr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <thread>
 
 #include "fixture.hpp"
@@ -249,10 +250,20 @@ TEST(ModelLoading, UnreadableFileIsAnIoError) {
 
 TEST(Phoneticize, OneModelDecodesFromEightThreadsAtOnce) {
   const Model m = model_of(loops());
-  const std::vector<std::string> words = {"ab", "cab", "abc", "ba", "cc", "aab", "bcab"};
+  // "axb" writes a notice on every call; meanwhile another thread keeps
+  // failing to load damaged bytes, which catches the library's messages.
+  const std::vector<std::string> words = {"ab", "cab", "abc", "ba", "cc", "aab", "bcab", "axb"};
   std::vector<std::vector<pemra::decode::PathData>> expected;
+  ::testing::internal::CaptureStderr();
   for (const auto& w : words) expected.push_back(m.phoneticize(w, best(3, true)));
   std::vector<int> mismatches(8, 0);
+  std::atomic<bool> decoding{true};
+  std::thread loader([&] {
+    const std::string damaged = loops().bytes().substr(0, 60);
+    while (decoding) {
+      EXPECT_FALSE(Model::from_bytes(reinterpret_cast<const std::uint8_t*>(damaged.data()), damaged.size(), ""));
+    }
+  });
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
@@ -269,7 +280,14 @@ TEST(Phoneticize, OneModelDecodesFromEightThreadsAtOnce) {
     });
   }
   for (auto& th : threads) th.join();
+  decoding = false;
+  loader.join();
+  const std::string notices = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(mismatches, std::vector<int>(8, 0));
+  const std::string notice = "Symbol: 'x' not found in input symbols table.\nMapping to null...\n";
+  std::string all;
+  for (int i = 0; i < 8 * 50 + 1; ++i) all += notice;
+  EXPECT_EQ(notices, all);  // every notice whole, none caught by the loads
 }
 
 TEST(Phoneticize, WriteFstsPutsBothFilesInTheWorkingFolder) {
