@@ -27,11 +27,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from khmer_text import COENG_DA, COENG_TA, compact, kept, read_lexicon_tsv  # noqa: E402
 
 
-def build(entries):
+def build(entries, form=compact):
     chosen = {}  # key -> (exact spelling?, pronunciation); dict keeps first-seen order
     dropped = {"empty": 0, "unkeyable": 0, "duplicate": 0}
     for word, phones in entries:
-        pron = compact(phones)
+        pron = form(phones)
         if not pron:
             dropped["empty"] += 1
             continue

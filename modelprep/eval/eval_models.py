@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Evaluate the default text models on the held-out evaluation sets.
+
+    eval_models.py segment --model crf.crfsuite [--cli build/tools/vornaki-cli]
+    eval_models.py g2p --model g2p.fst --cli build/tools/vornaki-cli
+    eval_models.py sizes --build build
+
+The evaluation sets (../shared/data/km/eval/) are read here and nowhere else:
+no recipe trains or tunes on them.
+
+segment: every sentence of eval/prompts-test.tsv with its spaces removed is
+segmented; boundaries (character offsets between words) are compared with the
+hand-made ones: precision, recall, F1, and the share of sentences segmented
+exactly. With --cli the program's own segmenter does it (`segment --model`),
+otherwise the recipe's reference reader and tagger (modelprep/crf).
+
+g2p: every word of eval/lexicon-test.tsv, keyed as the lexicon recipe keys
+words, goes through the program's G2P path with the lexicon off
+(`phones --lexicon EMPTY --g2p MODEL`): phone error rate (edit distance over phone symbols, syllable
+marks left out, over the reference's phone count) and word error rate (share
+of words whose phones differ, syllable marks left out; with marks too).
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "crf"))
+sys.path.insert(0, os.path.join(HERE, "..", "lib"))
+sys.path.insert(0, os.path.join(HERE, "..", "lexicon"))
+
+
+def shared_dir():
+    return os.environ.get("VNK_SHARED_DIR", os.path.join(REPO, "..", "shared"))
+
+
+def edit_distance(a, b):
+    prev = list(range(len(b) + 1))
+    for i, x in enumerate(a, 1):
+        cur = [i]
+        for j, y in enumerate(b, 1):
+            cur.append(min(prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (x != y)))
+        prev = cur
+    return prev[-1]
+
+
+def boundaries(words):
+    out, pos = set(), 0
+    for w in words[:-1]:
+        pos += len(w)
+        out.add(pos)
+    return out
+
+
+def read_prompts(path):
+    for line in open(path, encoding="utf-8"):
+        parts = line.rstrip("\n").split("\t")
+        if len(parts) >= 2 and parts[1].strip():
+            yield parts[1].split()
+
+
+def segment_cli(cli, model, texts):
+    """The program's segmenter: one text a line on standard input, the words
+    of each text on one output line, separated by TAB."""
+    res = subprocess.run([cli, "segment", "--model", model], input="\n".join(texts) + "\n",
+                         capture_output=True, text=True, check=True)
+    lines = res.stdout.split("\n")
+    return [line.split("\t") for line in lines[:len(texts)]]
+
+
+def segment_reference(model, texts):
+    import crfsuite_file
+    import kcc
+    m = crfsuite_file.Model(open(model, "rb").read())
+    out = []
+    for t in texts:
+        cl = kcc.clusters(t)
+        out.append(kcc.words_of(cl, m.tag([kcc.features(cl, i) for i in range(len(cl))])))
+    return out
+
+
+def cmd_segment(a):
+    gold = list(read_prompts(os.path.join(shared_dir(), "data/km/eval/prompts-test.tsv")))
+    texts = ["".join(w) for w in gold]
+    t0 = time.time()
+    got = segment_cli(a.cli, a.model, texts) if a.cli else segment_reference(a.model, texts)
+    secs = time.time() - t0
+    tp = fp = fn = exact = 0
+    for g, w in zip(gold, got):
+        if "".join(w) != "".join(g):
+            raise SystemExit(f"segmenter changed the text: {''.join(w)!r}")
+        gb, wb = boundaries(g), boundaries(w)
+        tp += len(gb & wb)
+        fp += len(wb - gb)
+        fn += len(gb - wb)
+        exact += g == w
+    p, r = tp / (tp + fp), tp / (tp + fn)
+    print(f"segmentation ({'program' if a.cli else 'reference tagger'}), {len(gold)} sentences: "
+          f"P {p:.4f} R {r:.4f} F1 {2 * p * r / (p + r):.4f} "
+          f"sentence accuracy {exact / len(gold):.4f} ({secs:.1f} s)")
+
+
+def cmd_g2p(a):
+    from khmer_text import read_lexicon_tsv
+    import build_lexicon
+    entries, _ = build_lexicon.build(
+        read_lexicon_tsv(os.path.join(shared_dir(), "data/km/eval/lexicon-test.tsv")))
+    words = [k for k, _ in entries]
+    t0 = time.time()
+    # the front end with an empty lexicon: every word goes to the transducer
+    with tempfile.NamedTemporaryFile("w", suffix=".tsv") as empty:
+        res = subprocess.run([a.cli, "phones", "--lexicon", empty.name, "--g2p", a.model],
+                             input="\n".join(words) + "\n", capture_output=True, text=True,
+                             check=True)
+    secs = time.time() - t0
+    got = res.stdout.split("\n")[:len(words)]
+    errs = total = wrong = wrong_marks = 0
+    for (k, ref), hyp in zip(entries, got):
+        r, h = ref.replace(".", ""), hyp.strip().replace(".", "")
+        e = edit_distance(h, r)
+        errs += e
+        total += len(r)
+        wrong += e > 0
+        wrong_marks += hyp.strip() != ref
+    n = len(entries)
+    print(f"g2p (program, transducer alone), {n} words: PER {errs / total:.4f} "
+          f"WER {wrong / n:.4f} (with syllable marks {wrong_marks / n:.4f}) ({secs:.1f} s)")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = ap.add_subparsers(dest="cmd", required=True)
+    s = sub.add_parser("segment")
+    s.add_argument("--model", required=True)
+    s.add_argument("--cli")
+    g = sub.add_parser("g2p")
+    g.add_argument("--model", required=True)
+    g.add_argument("--cli", required=True)
+    a = ap.parse_args()
+    {"segment": cmd_segment, "g2p": cmd_g2p}[a.cmd](a)
+
+
+if __name__ == "__main__":
+    main()
