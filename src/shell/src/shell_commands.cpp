@@ -120,8 +120,25 @@ void message_dialog(Shell::Impl& s, const Json& args, vnk_lib::Responder respond
   gtk_widget_show(dialog);
 }
 
-// Shows the file selected in the file manager; when no file manager offers
-// that, opens the folder holding it.
+struct RevealCall {
+  vnk_lib::Responder respond;
+  std::string folder;
+};
+
+// Opens the folder with the default file manager and replies.
+void open_folder(RevealCall* c) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(c->folder.c_str(), nullptr, &error)) {
+    c->respond(Reply::json(nullptr));
+  } else {
+    c->respond(Reply::reject(std::string("cannot show the file: ") + error->message));
+    g_clear_error(&error);
+  }
+  delete c;
+}
+
+// Shows the file selected in the file manager (org.freedesktop.FileManager1);
+// when no file manager offers that, opens the folder holding it.
 void reveal(const std::string& path, vnk_lib::Responder respond) {
   GFile* file = g_file_new_for_path(path.c_str());
   if (!g_file_query_exists(file, nullptr)) {
@@ -131,37 +148,30 @@ void reveal(const std::string& path, vnk_lib::Responder respond) {
   char* uri = g_file_get_uri(file);
   GFile* parent = g_file_get_parent(file);
   char* folder = parent ? g_file_get_uri(parent) : g_strdup(uri);
-  struct Call {
-    vnk_lib::Responder respond;
-    std::string folder;
-  };
-  auto* call = new Call{std::move(respond), folder};
-  const char* uris[] = {uri, nullptr};
-  g_dbus_connection_call(
-      g_application_get_dbus_connection(g_application_get_default()) ? g_application_get_dbus_connection(g_application_get_default())
-                                                                     : g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr),
-      "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
-      g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer p) {
-        auto* c = static_cast<Call*>(p);
-        GError* error = nullptr;
-        GVariant* v = source ? g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error) : nullptr;
-        if (v != nullptr) {
+  auto* call = new RevealCall{std::move(respond), folder};
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) {
+    open_folder(call);
+  } else {
+    const char* uris[] = {uri, nullptr};
+    g_dbus_connection_call(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer p) {
+          auto* c = static_cast<RevealCall*>(p);
+          GError* error = nullptr;
+          GVariant* v = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+          if (v == nullptr) {
+            g_clear_error(&error);
+            return open_folder(c);
+          }
           g_variant_unref(v);
           c->respond(Reply::json(nullptr));
-        } else {
-          g_clear_error(&error);
-          GError* open_error = nullptr;
-          if (g_app_info_launch_default_for_uri(c->folder.c_str(), nullptr, &open_error)) {
-            c->respond(Reply::json(nullptr));
-          } else {
-            c->respond(Reply::reject(std::string("cannot show the file: ") + open_error->message));
-            g_clear_error(&open_error);
-          }
-        }
-        delete c;
-      },
-      call);
+          delete c;
+        },
+        call);
+    g_object_unref(bus);
+  }
   g_free(uri);
   g_free(folder);
   if (parent) g_object_unref(parent);

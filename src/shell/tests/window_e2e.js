@@ -128,6 +128,10 @@ try {
   check('URL outside the scope is refused', url.status === 400 &&
         url.body === 'url not allowed by the opener scope: https://example.com/', url.body);
 
+  const reveal = await sh('opener.reveal_item_in_dir', { path: folder + '/nope.bin' });
+  check('revealing a missing file is rejected', reveal.status === 400 &&
+        reveal.body === 'path does not exist: ' + folder + '/nope.bin', reveal.body);
+
   // No way out of the origin.
   let fileRead = false;
   try { await fetch('file:///etc/hostname'); fileRead = true; } catch (e) {}
