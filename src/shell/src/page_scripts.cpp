@@ -69,11 +69,12 @@ const char* const kDialogs = R"JS((() => {
 })();)JS";
 
 const char* const kTestObserver = R"JS((() => {
-  window.__vnkTest = { opened: [] };
+  window.__vnkTest = { opened: [], calls: [] };
   const next = window.fetch;
   window.fetch = async function (input, init) {
-    const response = await next(input, init);
     const url = String(input instanceof Request ? input.url : input);
+    if (url.includes('/_ipc/')) window.__vnkTest.calls.push(url.slice(url.indexOf('/_ipc/')));
+    const response = await next(input, init);
     if (response.ok && url.endsWith('/_ipc/cmd/opened_files')) {
       response.clone().json().then((paths) => window.__vnkTest.opened.push(...paths), () => {});
     }

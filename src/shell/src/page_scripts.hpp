@@ -10,8 +10,8 @@ extern const char* const kEngineWorkarounds;
 extern const char* const kLinkInterception;
 // alert() shows the native message dialog; confirm() is not offered.
 extern const char* const kDialogs;
-// Test runs only: records every opened_files reply the page receives, so a
-// test sees documents the page itself took.
+// Test runs only: records every command path the page calls and every
+// opened_files reply it receives, so a test sees documents the page took.
 extern const char* const kTestObserver;
 
 }  // namespace vnk_shell::scripts

@@ -145,6 +145,33 @@ try {
     check('AV1 encoding is not offered', av1.supported === false);
   }
 
+  // New-window links go to the opener (refused here: outside the scope).
+  const link = document.createElement('a');
+  link.href = 'https://example.com/elsewhere';
+  link.target = '_blank';
+  link.textContent = 'elsewhere';
+  document.body.appendChild(link);
+  link.click();
+  await sleep(200);
+  link.remove();
+  check('a new-window link goes to the opener', window.__vnkTest.calls.includes('/_ipc/shell/opener.open_url') &&
+        location.href === before, window.__vnkTest.calls.slice(-3));
+
+  // Engine settings: storage estimate and canvas filters are on; creating a
+  // WebCodecs coder does not take the web process down.
+  check('storage estimate', !!(navigator.storage && navigator.storage.estimate));
+  // (WebKit keeps a filter only on a canvas in the document, and none on an
+  // OffscreenCanvas.)
+  const canvas = document.body.appendChild(document.createElement('canvas'));
+  const ctx = canvas.getContext('2d');
+  ctx.filter = 'blur(2px)';
+  check('canvas filters', ctx.filter === 'blur(2px)', ctx.filter);
+  canvas.remove();
+  if (window.VideoDecoder) {
+    const vp8 = await VideoDecoder.isConfigSupported({ codec: 'vp8' });
+    check('a WebCodecs decoder can be asked for', typeof vp8.supported === 'boolean', vp8.supported);
+  }
+
   // A second launch with a document reaches this page as vnk-opened.
   await cmd('save_download', raw(enc('ready'), { 'x-name': 'e2e-ready.txt' }));
   for (let i = 0; i < 600 && !events.some((e) => e.event === 'vnk-opened'); i++) await sleep(100);
