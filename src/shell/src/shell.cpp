@@ -64,6 +64,10 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     shell->ready = false;
     shell->listeners.clear();
   }
+  if (shell->parts.test) {
+    static const char* names[] = {"started", "redirected", "committed", "finished"};
+    std::cerr << "vnk-test: load " << names[event] << " after " << ms_since_start() << " ms" << std::endl;
+  }
   if (event == WEBKIT_LOAD_FINISHED && shell->parts.test) shell->start_test();
 }
 
@@ -214,6 +218,7 @@ void Shell::Impl::create_window() {
   gtk_widget_show_all(GTK_WIDGET(window));
   gtk_window_present(window);
 
+  if (parts.test) std::cerr << "vnk-test: window shown after " << ms_since_start() << " ms" << std::endl;
   if (!setup_done) {
     setup_done = true;
     if (parts.setup) parts.setup(*this);
