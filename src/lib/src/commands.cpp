@@ -106,8 +106,8 @@ Bytes take_body(Request& r) { return std::move(std::get<Bytes>(r.body)); }
 
 std::string not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
-bool Dispatcher::dispatch(Request request, Responder respond) {
-  const std::string name = request.command;
+bool Dispatcher::dispatch(Request incoming, Responder respond) {
+  const std::string name = incoming.command;
   if (name == "cancel_separate") {
     engine_.cancel->store(true);
     respond(Reply::json(nullptr));
@@ -139,7 +139,7 @@ bool Dispatcher::dispatch(Request request, Responder respond) {
   auto as_raw = [](Bytes bytes) { return Reply::raw(std::move(bytes)); };
   struct Unit {};
 
-  executor.spawn([=, &engine, &host, request = std::move(request)]() mutable {
+  auto task = [=, &engine, &host](Request request) {
     const Args args(request, name);
     auto reject = [&](std::string text) { respond(Reply::reject(std::move(text))); };
     if (name == "align") {
@@ -198,6 +198,14 @@ bool Dispatcher::dispatch(Request request, Responder respond) {
       blocking([fname, bytes = std::move(bytes), &host](Engine&) {
         return save_download(host.downloads_dir(), fname, bytes);
       }, as_json);
+    }
+  };
+  // A task that stops abnormally still answers, so every call gets a reply.
+  executor.spawn([task, respond, request = std::move(incoming)]() mutable {
+    try {
+      task(std::move(request));
+    } catch (...) {
+      respond(Reply::reject(join_error_from(0, std::current_exception()).text()));
     }
   });
   return true;
