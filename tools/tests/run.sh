@@ -58,4 +58,10 @@ printf 'abc\tab..c.\n' > "$tmp/lexicon.tsv"
 out=$("$VNK_CLI" phones --lexicon "$tmp/lexicon.tsv" --g2p "$fst" ABC កា x '!!' | tr '\n' '/')
 check "phones" "ab.c/ka///" "$out"
 
+# verbalize: one spoken line per input line, empty lines kept.
+out=$(printf '2024-05-12\n\n$12.50\n7:30pm\n' | "$VNK_CLI" verbalize)
+check "verbalize lines" "$(printf 'ពីរពាន់▁ម្ភៃបួន ប្រាំ ដប់ពីរ\n\nដប់ពីរដុល្លារ▁ហាសិបសេន\nប្រាំពីរ សាមសិប▁p▁m')" "$out"
+out=$("$VNK_CLI" verbalize extra 2>&1); rc=$?
+check "verbalize takes no arguments" 2 "$rc"
+
 finish

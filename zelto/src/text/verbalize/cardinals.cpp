@@ -8,6 +8,7 @@ namespace {
 
 using detail::Match;
 using detail::Pattern;
+using detail::StartRule;
 
 // Khmer digits are U+17E0..U+17E9: E1 9F A0..A9 in UTF-8.
 bool khmer_digit_at(std::string_view text, std::size_t i) {
@@ -37,17 +38,18 @@ const Pattern& re_cardinals() {
 }
 
 const Pattern& re_leading_zeros() {
-  static const Pattern re(R"((-?[\x{17e0}-\x{17e9}0-9]+)([.,])([\x{17e0}0]+)([\x{17e0}-\x{17e9}0-9]+))");
+  static const Pattern re(R"((-?[\x{17e0}-\x{17e9}0-9]+)([.,])([\x{17e0}0]+)([\x{17e0}-\x{17e9}0-9]+))",
+                          StartRule::outside_digit_runs);
   return re;
 }
 
 const Pattern& re_decimals() {
-  static const Pattern re(R"((-?[\x{17e0}-\x{17e9}0-9]+)([.,])([\x{17e0}-\x{17e9}0-9]+))");
+  static const Pattern re(R"((-?[\x{17e0}-\x{17e9}0-9]+)([.,])([\x{17e0}-\x{17e9}0-9]+))", StartRule::outside_digit_runs);
   return re;
 }
 
 const Pattern& re_ordinals() {
-  static const Pattern re(R"(([0-9]+)(st|nd|rd|th))");
+  static const Pattern re(R"(([0-9]+)(st|nd|rd|th))", StartRule::outside_ascii_digit_runs);
   return re;
 }
 

@@ -19,14 +19,16 @@ using text_ops::Span;
 const Pattern& re_usd_decimal() {
   static const Pattern re(
       R"(\$ ?(([\d\x{17e0}-\x{17e9}]+,)*[\d\x{17e0}-\x{17e9}]+)(\.[\d\x{17e0}-\x{17e9}]+)?)"
-      R"(|(([\d\x{17e0}-\x{17e9}]+,)*[\d\x{17e0}-\x{17e9}]+)(\.[\d\x{17e0}-\x{17e9}]+)? ?\$)");
+      R"(|(([\d\x{17e0}-\x{17e9}]+,)*[\d\x{17e0}-\x{17e9}]+)(\.[\d\x{17e0}-\x{17e9}]+)? ?\$)",
+      detail::StartRule::outside_digit_runs_and_comma_groups);
   return re;
 }
 
 const Pattern& re_num_currency() {
   static const Pattern re(
       R"(([\$€£៛₫₽¥₩฿₭])\s?([\d\x{17e0}-\x{17e9}]+\.?[\d\x{17e0}-\x{17e9}]*))"
-      R"(|([\d\x{17e0}-\x{17e9}]+\.?[\d\x{17e0}-\x{17e9}]*)\s?([\$€£៛₫₽¥₩฿₭]))");
+      R"(|([\d\x{17e0}-\x{17e9}]+\.?[\d\x{17e0}-\x{17e9}]*)\s?([\$€£៛₫₽¥₩฿₭]))",
+      detail::StartRule::outside_digit_runs);
   return re;
 }
 

@@ -5,8 +5,15 @@
 // thread; each search takes its match data from a pool of the calling thread.
 //
 // Searches run left to right without overlap over the whole subject, as byte
-// offsets. They never fail: should the engine give up on a subject (a limit
-// reached), the rest of the subject is treated as holding no further match.
+// offsets, leftmost match first. They never fail: should the engine give up
+// (a limit reached), the subject is treated as holding no match there.
+//
+// A backtracking engine tries a pattern that opens with a digit run at every
+// digit of a long run, which makes long digit runs quadratic or worse. A
+// pattern whose every match that starts at a digit opens with such a run
+// names its StartRule: a match starting inside a run implies one starting a
+// character earlier, so on long subjects the search tries the pattern,
+// anchored, only where a leftmost match can begin. Results are the same.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,11 +45,23 @@ class Match {
   std::uint32_t pairs_;
 };
 
+// Where a leftmost match cannot begin, given that a match at position p
+// implies a match one character (or one comma group) earlier.
+enum class StartRule {
+  anywhere,
+  // Not inside a run of ASCII or Khmer digits.
+  outside_digit_runs,
+  // Not inside a run of ASCII digits.
+  outside_ascii_digit_runs,
+  // Not inside a digit run, nor at a digit right after "<digit>,".
+  outside_digit_runs_and_comma_groups,
+};
+
 class Pattern {
  public:
   // Compiles the pattern; a pattern that does not compile is a defect of the
   // build and throws vnk::Panic.
-  explicit Pattern(std::string_view pattern);
+  explicit Pattern(std::string_view pattern, StartRule rule = StartRule::anywhere);
   ~Pattern();
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
@@ -61,8 +80,11 @@ class Pattern {
  private:
   using Callback = void (*)(void* context, const Match& match);
   void search(std::string_view subject, Callback callback, void* context) const;
+  void search_from_candidates(std::string_view subject, Callback callback, void* context) const;
+  bool may_start(std::string_view subject, std::size_t at, std::size_t p) const;
 
   pcre2_real_code_8* code_ = nullptr;
+  StartRule rule_ = StartRule::anywhere;
 };
 
 template <class Fn>

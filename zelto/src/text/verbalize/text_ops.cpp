@@ -139,7 +139,8 @@ std::string time(std::string_view text) {
 }
 
 std::string license_plate(std::string_view text) {
-  static const Pattern RE(R"(([0-9\x{17e0}-\x{17e9}]+[A-Z]+)[\- ]([0-9\x{17e0}-\x{17e9}]{4,}))");
+  static const Pattern RE(R"(([0-9\x{17e0}-\x{17e9}]+[A-Z]+)[\- ]([0-9\x{17e0}-\x{17e9}]{4,}))",
+                          detail::StartRule::outside_digit_runs);
   std::string storage;
   text = detail::well_formed(text, storage);
   return RE.replace_all(text, [](const Match& m) {
