@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -82,6 +83,31 @@ TEST(Decode, VideoTracksAreSkippedForTheFirstAudioTrack) {
   EXPECT_NEAR(rms(s.left) / rms(s.right), 2.0, 0.05);
 }
 
+// Renames the Matroska codec of the first `count` tracks from FLAC to one
+// FFmpeg does not know: such a track carries the null codec.
+std::vector<std::uint8_t> unknown_codec(std::vector<std::uint8_t> mkv, int count) {
+  const std::string from = "A_FLAC";
+  for (auto it = mkv.begin(); count > 0; --count) {
+    it = std::search(it, mkv.end(), from.begin(), from.end());
+    if (it == mkv.end()) break;
+    std::copy_n("A_XXXX", 6, it);
+  }
+  return mkv;
+}
+
+TEST(Decode, TracksWithTheNullCodecAreSkipped) {
+  // First track: a constant of unknown codec; second: the usual stereo sine.
+  const auto two = media::ffmpeg("-f lavfi -i \"aevalsrc=0.1|0.1:s=44100:d=1\" " + kStereo +
+                                     " -map 0:a -map 1:a -c:a flac", "mkv");
+  const separate::Stereo s = decode_ok(unknown_codec(two, 1));
+  EXPECT_EQ(s.frames(), 44100u);
+  EXPECT_NEAR(rms(s.left) / rms(s.right), 2.0, 0.01);
+
+  auto none = separate::decode(unknown_codec(two, 2));
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().text(), "no audio track");
+}
+
 TEST(Decode, MonoIsDuplicatedAndSurroundKeepsItsFirstTwoChannels) {
   const auto mono = decode_ok(media::ffmpeg(
       "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=0.5\" -c:a flac", "flac"));
@@ -157,6 +183,25 @@ TEST(Decode, DamagedPacketsAreSkippedQuietly) {
   const auto s = decode_ok(bytes);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_GT(s.frames(), 44100u * 3 / 4);
+}
+
+TEST(Decode, AFileWithNoGoodFrameIsEmptyNotAnError) {
+  auto flac = media::ffmpeg(kStereo + " -c:a flac", "flac");
+  // Past "fLaC" and the metadata blocks (last-block flag, type, 24-bit length)
+  // every byte of the frames is replaced.
+  std::size_t at = 4;
+  for (bool last = false; !last && at + 4 <= flac.size();) {
+    last = (flac[at] & 0x80) != 0;
+    at += 4 + (std::size_t{flac[at + 1]} << 16 | std::size_t{flac[at + 2]} << 8 | flac[at + 3]);
+  }
+  ASSERT_LT(at, flac.size());
+  std::mt19937 random(3);
+  for (std::size_t i = at; i < flac.size(); ++i) flac[i] = static_cast<std::uint8_t>(random());
+  testing::internal::CaptureStderr();
+  const separate::Stereo s = decode_ok(flac);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(s.frames(), 0u);
+  EXPECT_TRUE(s.right.empty());
 }
 
 TEST(Decode, FilesWithoutAudioFail) {
