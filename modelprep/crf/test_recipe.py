@@ -19,15 +19,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import crfsuite_file as cf  # noqa: E402
 import kcc  # noqa: E402
+from checks import check, report  # noqa: E402
 
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
 
 
 def test_hash():
@@ -110,10 +106,7 @@ def main(argv):
     test_clusters()
     if len(argv) > 2:
         test_model(argv[2])
-    for f in failures:
-        print("FAILED:", f)
-    print(f"{len(failures)} failures")
-    return 1 if failures else 0
+    return report()
 
 
 if __name__ == "__main__":

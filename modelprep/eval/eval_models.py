@@ -3,7 +3,7 @@
 
     eval_models.py segment --model crf.crfsuite [--cli build/tools/vornaki-cli]
     eval_models.py g2p --model g2p.fst --cli build/tools/vornaki-cli
-    eval_models.py sizes --build build
+    eval_models.py romanize --model g2p.fst --cli build/tools/vornaki-cli
 
 The evaluation sets (../shared/data/km/eval/) are read here and nowhere else:
 no recipe trains or tunes on them.
@@ -122,6 +122,84 @@ def cmd_g2p(a):
           f"WER {wrong / n:.4f} (with syllable marks {wrong_marks / n:.4f}) ({secs:.1f} s)")
 
 
+VOWELS = ["a", "aa", "ae", "ao", "aə", "e", "ea", "ee", "i", "ie", "ii", "iə", "o", "oa", "oo",
+          "u", "uu", "uə", "ɑ", "ɑɑ", "ɔ", "ɔɔ", "ə", "əə", "ɛ", "ɛə", "ɛɛ", "ɨ", "ɨə", "ɨɨ"]
+BY_LENGTH = sorted(VOWELS, key=lambda v: -len(v.encode("utf-8")))
+
+
+def phones_of(text):
+    out, i = [], 0
+    while i < len(text):
+        if text[i] in "ptck" and text[i + 1:i + 2] == "h":
+            out.append(text[i:i + 2])
+            i += 2
+        else:
+            out.append(text[i])
+            i += 1
+    return out
+
+
+def split_phones(pron):
+    """The romanizer's normalized pronunciation: phones by spaces, syllables by " . "."""
+    parts = []
+    for part in pron.split("."):
+        if not part:
+            continue
+        for pos in range(len(part)):
+            v = next((v for v in BY_LENGTH if part.startswith(v, pos)), None)
+            if v:
+                parts.append(" ".join(phones_of(part[:pos]) + [v] + phones_of(part[pos + len(v):])))
+                break
+        else:
+            parts.append(" ".join(phones_of(part)))
+    return " . ".join(parts)
+
+
+def well_formed(candidate):
+    parts = [p.split() for p in candidate.split(" . ")]
+    for toks in parts:
+        vowels = [i for i, t in enumerate(toks) if t in VOWELS]
+        if len(vowels) != 1 or vowels[0] > 3 or len(toks) - vowels[0] - 1 > 2:
+            return False
+    return bool(parts)
+
+
+def cmd_romanize(a):
+    """Held-out words romanized the way the romanizer guesses a word it does
+    not know: the transducer's 8 best, the first well-formed one, spelled."""
+    from khmer_text import read_lexicon_tsv
+    import build_lexicon
+    entries, _ = build_lexicon.build(
+        read_lexicon_tsv(os.path.join(shared_dir(), "data/km/eval/lexicon-test.tsv")))
+    words = [k for k, _ in entries]
+    res = subprocess.run([a.cli, "g2p", "--model", a.model, "--nbest", "8"],
+                         input="\n".join(words) + "\n", capture_output=True, text=True, check=True)
+    cands = {}
+    for line in res.stdout.split("\n"):
+        f = line.split("\t")
+        if len(f) == 4:
+            cands.setdefault(f[0], []).append(" . ".join(
+                p.strip() for p in split_phones(f[3]).split(".") if p.strip()))
+    guesses = []
+    for w in words:
+        c = cands.get(w, [])
+        guesses.append(next((x for x in c if well_formed(x)), c[0] if c else ""))
+
+    def spell(prons):
+        r = subprocess.run([a.cli, "spell"], input="\n".join(prons) + "\n", capture_output=True,
+                           text=True, check=True)
+        return r.stdout.split("\n")[:len(prons)]
+
+    got = spell(guesses)
+    ref = spell([p for _, p in entries])
+    exact = sum(g == r for g, r in zip(got, ref))
+    errs = sum(edit_distance(g, r) for g, r in zip(got, ref))
+    total = sum(len(r) for r in ref)
+    print(f"romanization of held-out words (transducer guess, spelled), {len(words)} words: "
+          f"same as the reference pronunciation's spelling {exact / len(words):.4f}, "
+          f"letter error rate {errs / total:.4f}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = ap.add_subparsers(dest="cmd", required=True)
@@ -131,8 +209,11 @@ def main():
     g = sub.add_parser("g2p")
     g.add_argument("--model", required=True)
     g.add_argument("--cli", required=True)
+    r = sub.add_parser("romanize")
+    r.add_argument("--model", required=True)
+    r.add_argument("--cli", required=True)
     a = ap.parse_args()
-    {"segment": cmd_segment, "g2p": cmd_g2p}[a.cmd](a)
+    {"segment": cmd_segment, "g2p": cmd_g2p, "romanize": cmd_romanize}[a.cmd](a)
 
 
 if __name__ == "__main__":

@@ -12,16 +12,12 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "lib"))
 import m2m  # noqa: E402
 import ngram  # noqa: E402
 from joint_model import JointModel  # noqa: E402
+from checks import check, report  # noqa: E402
 
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
 
 
 WORDS = [
@@ -59,10 +55,7 @@ def main(argv):
                            stdout=subprocess.DEVNULL)
             table = [line.split("\t")[0] for line in open(syms, encoding="utf-8")]
             check(table[:3] == ["<eps>", "|", "_"], f"{side} start with <eps>, |, _")
-    for f in failures:
-        print("FAILED:", f)
-    print(f"{len(failures)} failures")
-    return 1 if failures else 0
+    return report()
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Build the pronunciation lexicon model from the public Khmer lexicon.
 
-    build_lexicon.py SOURCE.tsv OUTPUT.tsv
+    build_lexicon.py SOURCE.tsv OUTPUT.tsv [NORMALIZER]
 
 SOURCE is word TAB phones (spaces between phones, " . " between syllables,
 optional third column, '#' comments). OUTPUT starts with the attribution (ATTRIBUTION beside this script) as
@@ -18,9 +18,17 @@ optional third column, '#' comments). OUTPUT starts with the attribution (ATTRIB
 - every key appears once, so the aligner (last line wins) and the romanizer
   (first line wins) read the same pronunciation. When several entries give
   the same key, the one spelt exactly as the key wins (so COENG TA over
-  COENG DA), then the earliest.
+  COENG DA), then the earliest;
+- NORMALIZER, a program that writes each line of its input in the
+  program's normalized Khmer form (normalize_lines.cpp), adds after them the
+  normalized spelling of every key that normalization changes (a subscript
+  order, a shifter, an invisible run), with the same pronunciation, unless
+  that spelling is a key already. The aligner looks normalized words up; the
+  romanizer looks words up as typed (canonical form), so both spellings
+  stay.
 """
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
@@ -50,11 +58,30 @@ def build(entries, form=compact):
     return [(k, p) for k, (_, p) in chosen.items()], dropped
 
 
+def normalized_aliases(lines, normalizer):
+    keys = [k for k, _ in lines]
+    res = subprocess.run([normalizer], input="\n".join(keys) + "\n", capture_output=True,
+                         text=True, check=True)
+    normal = res.stdout.split("\n")[:len(keys)]
+    if len(normal) != len(keys):
+        raise SystemExit("normalizer: one line out per line in expected")
+    known = set(keys)
+    aliases = []
+    for (key, pron), norm in zip(lines, normal):
+        norm = kept(norm)
+        if norm and norm not in known:
+            known.add(norm)
+            aliases.append((norm, pron))
+    return aliases
+
+
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         sys.stderr.write(__doc__)
         return 2
     lines, dropped = build(read_lexicon_tsv(argv[1]))
+    aliases = normalized_aliases(lines, argv[3]) if len(argv) == 4 else []
+    lines += aliases
     tmp = argv[2] + ".tmp"
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "ATTRIBUTION"), encoding="utf-8") as f:
@@ -65,7 +92,8 @@ def main(argv):
         for key, pron in lines:
             f.write(f"{key}\t{pron}\n")
     os.replace(tmp, argv[2])
-    print(f"lexicon: {len(lines)} keys; dropped {dropped}")
+    print(f"lexicon: {len(lines)} keys ({len(aliases)} normalized spellings added); "
+          f"dropped {dropped}")
     return 0
 
 

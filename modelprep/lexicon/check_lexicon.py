@@ -3,9 +3,13 @@
 pronunciations made of the acoustic model's phone symbols with single dots
 between syllables.
 
-    check_lexicon.py LEXICON.tsv
+    check_lexicon.py LEXICON.tsv [NORMALIZER]
+
+With NORMALIZER (normalize_lines.cpp), also that the normalized spelling of
+every key is a key, so the aligner finds every word it normalizes.
 """
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
@@ -14,7 +18,16 @@ from khmer_text import COENG_DA, canonical, kept  # noqa: E402
 PHONES = set("acefghijklmnoprstuwzŋɑɓɔɗəɛɨɲʔ")
 
 
-def problems(path):
+def unnormalized(keys, normalizer):
+    res = subprocess.run([normalizer], input="\n".join(keys) + "\n", capture_output=True,
+                         text=True, check=True)
+    known = set(keys)
+    for key, norm in zip(keys, res.stdout.split("\n")):
+        if kept(norm) and kept(norm) not in known:
+            yield f"the normalized spelling of {key!r} is no key"
+
+
+def problems(path, normalizer=None):
     seen = {}
     canon = {}
     with open(path, "rb") as f:
@@ -43,6 +56,8 @@ def problems(path):
         sylls = pron.split(".")
         if any(not s for s in sylls) or any(ch not in PHONES for s in sylls for ch in s):
             yield f"line {n}: pronunciation {pron!r} is not a phone string"
+    if normalizer:
+        yield from unnormalized(list(seen), normalizer)
     if "Creative Commons Attribution 4.0" not in text.replace("\n# ", " "):
         yield "the attribution is missing"
     if len(seen) < 60000:
@@ -50,7 +65,7 @@ def problems(path):
 
 
 def main(argv):
-    found = list(problems(argv[1]))
+    found = list(problems(argv[1], argv[2] if len(argv) > 2 else None))
     for p in found[:20]:
         print(p)
     print(f"{len(found)} problems")
