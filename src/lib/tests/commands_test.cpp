@@ -243,6 +243,32 @@ TEST_F(Commands, RomanizeArgumentsAndSharedModel) {
   EXPECT_EQ(fakes.g2p_builds, 1);
 }
 
+TEST_F(Commands, AFirstRomanizeReusesTheModelAnAlignmentStored) {
+  json(raw_request("align", Bytes(4), {{"x-text", "a"}}));
+  EXPECT_EQ(fakes.g2p_builds, 1);
+  json(json_request("romanize", {{"words", {"ក"}}}));
+  EXPECT_EQ(fakes.romanizer_builds, 1);
+  EXPECT_EQ(fakes.g2p_builds, 1);
+}
+
+TEST_F(Commands, ASecondSeparationClearsTheFlagBeforeWaiting) {
+  std::promise<void> gate;
+  fakes.decode_gate = gate.get_future().share();
+  auto first = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("12345678"))); });
+  fakes.decoding.get_future().wait();
+  json(json_request("cancel_separate"));
+  ASSERT_TRUE(engine.cancel->load());
+  // The second call clears the request while the first still holds the lock.
+  auto second = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("1234"))); });
+  for (int i = 0; i < 500 && engine.cancel->load(); ++i) std::this_thread::sleep_for(2ms);
+  EXPECT_FALSE(engine.cancel->load());
+  reset_decoding();
+  gate.set_value();
+  // So the running separation never sees the cancel request.
+  EXPECT_EQ(first.get().kind, Reply::Kind::Raw);
+  EXPECT_EQ(second.get().kind, Reply::Kind::Raw);
+}
+
 TEST(OnceFields, RacingFirstCallersKeepTheFirstStoredModel) {
   Fakes fakes;
   Backends b = fake_backends(fakes);
