@@ -1,4 +1,5 @@
 // normalize: Khmer normalization of each line of standard input.
+// segment [--model FILE]: the words of each line of standard input, as JSON.
 // crf-info FILE: what a CRFsuite model file holds.
 // crf-tag FILE: labels of a JSON sequence of items, as the CRF tagger gives them.
 #include <iostream>
@@ -7,8 +8,10 @@
 #include <vector>
 
 #include "command.hpp"
+#include "vnk_models/models.hpp"
 #include "zelto/crf.hpp"
 #include "zelto/text/normalize.hpp"
+#include "zelto/text/segment.hpp"
 
 namespace {
 
@@ -23,6 +26,30 @@ int normalize(cli::Args args) {
   if (!args.empty()) return cli::usage("normalize");
   cli::each_input_line([](const std::string& line) { std::cout << zelto::text::normalize(line) << "\n"; });
   return 0;
+}
+
+int segment(cli::Args args) {
+  std::vector<std::uint8_t> model;
+  if (args.size() == 2 && args[0] == "--model") {
+    model = file_bytes(args[1]);
+  } else if (args.empty()) {
+    model = vnk_models::crf();
+  } else {
+    return cli::usage("segment");
+  }
+  auto segmenter = zelto::text::segment::Segmenter::create(std::move(model));
+  if (!segmenter) return cli::fail(segmenter.error().as_error().chain());
+  int status = 0;
+  cli::each_input_line([&](const std::string& line) {
+    if (status != 0) return;
+    auto words = segmenter->segment(line);
+    if (!words) {
+      status = cli::fail(words.error().as_error().chain());
+      return;
+    }
+    std::cout << ordered_json(*words).dump(-1, ' ', false, ordered_json::error_handler_t::replace) << "\n";
+  });
+  return status;
 }
 
 int crf_info(cli::Args args) {
@@ -56,6 +83,10 @@ int crf_tag(cli::Args args) {
 }
 
 const cli::Register kNormalize{{"normalize", "< TEXT   Khmer normalization of each input line", normalize}};
+const cli::Register kSegment{
+    {"segment", "[--model MODEL.crfsuite] < TEXT   JSON array of the words of each input line (default: the "
+                "embedded model)",
+     segment}};
 const cli::Register kCrfInfo{
     {"crf-info", "MODEL.crfsuite   label, attribute and feature counts and the label names", crf_info}};
 const cli::Register kCrfTag{

@@ -20,4 +20,11 @@ head -c 5000 "$crf" > "$tmp/cut.crfsuite"
 err=$("$VNK_CLI" crf-info "$tmp/cut.crfsuite" 2>&1); rc=$?
 check "crf-info of a cut file" "damaged CRFsuite model: the file is truncated: 5000 of 2489540 bytes 1" "$err $rc"
 
+# segment: one JSON array of words a line. This model's labels are B-W and
+# I-W, and only "1" begins a word after the first, so each line is one word.
+out=$(printf '\xe1\x9e\x80 \xe1\x9e\x81\nabc def\n' | "$VNK_CLI" segment --model "$crf")
+check "segment" "$(printf '["\xe1\x9e\x80 \xe1\x9e\x81"]\n["abc def"]')" "$out"
+err=$(echo x | "$VNK_CLI" segment --model /dev/null 2>&1); rc=$?
+check "segment with no model" "not a CRFsuite model file 1" "$err $rc"
+
 finish

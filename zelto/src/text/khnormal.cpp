@@ -130,21 +130,42 @@ void coeng_da_to_ta(std::u32string& list) {
 }
 
 // Passes 1 to 9 over a sorted syllable in b.in; the result is left in b.in.
+// A pass whose characters are absent from the syllable is skipped: it would
+// change nothing.
 void rewrite_syllable(Buffers& b) {
-  drop_invisible_runs(b.in, b.out);
-  b.swap();
-  pair_replace_into(b.in, AA, OO, II, b.out);
-  b.swap();
-  vowel_split_into(b.in, II, OE, b.out);
-  b.swap();
-  vowel_split_into(b.in, AA, OO, b.out);
-  b.swap();
-  pair_replace_into(b.in, U, U, OE, b.out);
-  b.swap();
-  apply_shifter(b.in, strong_ends, TRIISAP);
-  apply_shifter(b.in, nstrong_ends, MUUSIKATOAN);
-  move_coeng_ro_last(b.in);
-  coeng_da_to_ta(b.in);
+  bool coeng = false, oe = false, e = false, u = false;
+  for (char32_t c : b.in) {
+    coeng = coeng || c == COENG;
+    oe = oe || c == OE;
+    e = e || c == E;
+    u = u || c == U;
+  }
+  if (coeng) {
+    drop_invisible_runs(b.in, b.out);
+    b.swap();
+  }
+  if (oe) {
+    pair_replace_into(b.in, AA, OO, II, b.out);
+    b.swap();
+  }
+  if (e) {
+    vowel_split_into(b.in, II, OE, b.out);
+    b.swap();
+    vowel_split_into(b.in, AA, OO, b.out);
+    b.swap();
+  }
+  if (oe || e) {  // pass 3 may have made an OE
+    pair_replace_into(b.in, U, U, OE, b.out);
+    b.swap();
+  }
+  if (u) {
+    apply_shifter(b.in, strong_ends, TRIISAP);
+    apply_shifter(b.in, nstrong_ends, MUUSIKATOAN);
+  }
+  if (coeng) {
+    move_coeng_ro_last(b.in);
+    coeng_da_to_ta(b.in);
+  }
 }
 
 // A ZWJ or COENG passes its category on to a base or subscript behind it.
