@@ -1,14 +1,29 @@
 #include "zelto/pipeline.hpp"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <utility>
 
+#include "vnk/utf8.hpp"
+
+#include "zelto/text/normalize.hpp"
+#include "zelto/text/verbalize/repeater.hpp"
+#include "zelto/text/verbalize/token.hpp"
 #include "zelto/vocab.hpp"
 
 namespace zelto::pipeline {
 namespace {
 
 constexpr double kSampleRate = 16000.0;
+
+// Blank after trimming Unicode white space from both ends.
+bool blank_line(std::string_view line) {
+  for (char32_t cp : vnk::utf8::decode(line)) {
+    if (!u_isUWhiteSpace(static_cast<UChar32>(cp))) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -49,6 +64,33 @@ std::vector<std::string_view> transcript_lines(std::string_view transcript) {
     from = end + 1;
   }
   return lines;
+}
+
+Aligner::Aligner(model::AcousticModel acoustic, Segment segmenter, text::g2p::G2p g2p)
+    : acoustic_(std::move(acoustic)), segmenter_(std::move(segmenter)), g2p_(std::move(g2p)) {}
+
+std::vector<WordEntry> Aligner::words(std::string_view transcript) {
+  std::vector<WordEntry> words;
+  for (std::string_view line : transcript_lines(transcript)) {
+    if (blank_line(line)) continue;
+    auto tokens = segmenter_(text::normalize(line));
+    if (!tokens) continue;  // the line is lost; the rest still aligns
+    text::verbalize::repeater::expand_tokens(*tokens);
+    for (std::string& token : *tokens) {
+      const auto phones = g2p_.phones(text::verbalize::token(token));
+      std::vector<std::uint32_t> ids = phones ? vocab::encode(*phones) : std::vector<std::uint32_t>{};
+      if (!ids.empty()) {
+        words.push_back(WordEntry{std::move(token), std::move(ids)});
+      } else if (!words.empty()) {
+        words.back().text += token;  // unpronounceable: it follows the word before
+      }
+    }
+  }
+  return words;
+}
+
+vnk::Expected<Matrix, model::ModelError> Aligner::emissions(std::span<const float> samples) {
+  return acoustic_.emissions(samples);
 }
 
 std::vector<std::uint32_t> targets_of(std::span<const WordEntry> words) {
@@ -92,6 +134,17 @@ std::vector<Alignment> to_seconds(std::span<const align::WordSpan> spans, std::s
     out.push_back(std::move(a));
   }
   return out;
+}
+
+vnk::Expected<std::vector<Alignment>, PipelineError> Aligner::align(std::span<const float> samples,
+                                                                    std::string_view transcript) {
+  const std::vector<WordEntry> entries = words(transcript);
+  if (entries.empty()) return vnk::fail(PipelineError{PipelineError::Kind::EmptyTranscript, {}, {}});
+  auto m = emissions(samples);
+  if (!m) return vnk::fail(PipelineError{PipelineError::Kind::Model, std::move(m).error(), {}});
+  auto spans = align_words(*m, entries);
+  if (!spans) return vnk::fail(PipelineError{PipelineError::Kind::Align, {}, spans.error()});
+  return to_seconds(*spans, entries, samples.size(), m->rows);
 }
 
 }  // namespace zelto::pipeline

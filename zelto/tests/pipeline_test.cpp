@@ -1,5 +1,5 @@
-// The alignment pipeline's steps after the text side: targets, forced
-// alignment into word spans, and seconds.
+// The alignment pipeline: the Aligner end to end on synthetic recordings,
+// then its steps after the text side (targets, word spans, seconds).
 #include "zelto/pipeline.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 namespace {
 
+using zelto::pipeline::Aligner;
 using zelto::pipeline::Alignment;
 using zelto::pipeline::WordEntry;
 using Ids = std::vector<std::uint32_t>;
@@ -38,6 +39,144 @@ zelto::model::AcousticModel label_network() {
   auto m = zelto::model::AcousticModel::from_memory(fixture_bytes("label34.onnx"), 1);
   if (!m) throw std::runtime_error(m.error().text());
   return std::move(m).value();
+}
+
+// Words end at spaces; each space is a token of its own.
+std::optional<std::vector<std::string>> split_at_spaces(std::string_view line) {
+  std::vector<std::string> tokens;
+  std::string word;
+  for (char c : line) {
+    if (c != ' ') {
+      word += c;
+      continue;
+    }
+    if (!word.empty()) tokens.push_back(word);
+    word.clear();
+    tokens.emplace_back(" ");
+  }
+  if (!word.empty()) tokens.push_back(word);
+  return tokens;
+}
+
+// Latin words pronounce through the lexicon, ក and ា through the test
+// transducer; 25 is spoken ម្ភៃប្រាំ.
+constexpr const char* kLexicon =
+    "ka\tka\n"
+    "ma\tma\n"
+    "split\tk|a\n"
+    "ម្ភៃប្រាំ\tm.pej.pram\n";
+
+Aligner aligner() {
+  auto g2p_model = zelto::text::g2p::G2p::open_bytes(fixture_bytes("g2p_small.fst"));
+  if (!g2p_model) throw std::runtime_error(g2p_model.error().text());
+  // A line holding "fail" cannot be segmented.
+  auto segment = [](std::string_view line) -> std::optional<std::vector<std::string>> {
+    if (line.find("fail") != std::string_view::npos) return std::nullopt;
+    return split_at_spaces(line);
+  };
+  return Aligner(label_network(), segment, zelto::text::g2p::G2p::with_model(kLexicon, *g2p_model));
+}
+
+std::vector<std::string> texts(const std::vector<Alignment>& words) {
+  std::vector<std::string> out;
+  for (const auto& w : words) out.push_back(w.text);
+  return out;
+}
+
+TEST(Aligner, TimesTheWordsOfASyntheticRecording) {
+  Aligner a = aligner();
+  // frames: 0-1 blank, 2-3 k, 4-5 a, 6 |, 7 blank, 8-9 m, 10-11 a, 12-13
+  // blank, and 100 samples that make no frame.
+  const auto samples = recording({"_", "_", "k", "k", "a", "a", "|", "_", "m", "m", "a", "a", "_", "_"}, 100);
+  const auto words = a.align(samples, "ka\nma");
+  ASSERT_TRUE(words) << words.error().text();
+  ASSERT_EQ(words->size(), 2u);
+  EXPECT_EQ(texts(*words), (std::vector<std::string>{"ka", "ma"}));
+  const Alignment& w0 = (*words)[0];
+  const Alignment& w1 = (*words)[1];
+  const double r = static_cast<double>(samples.size()) / 14;  // measured samples per frame
+  EXPECT_DOUBLE_EQ(w0.start, 0.0);             // the leading blank belongs to the first word
+  EXPECT_DOUBLE_EQ(w0.end, 6 * r / 16000);
+  EXPECT_DOUBLE_EQ(w1.start, 7 * r / 16000);   // midpoint of the blank 7-8
+  EXPECT_DOUBLE_EQ(w1.end, 14 * r / 16000);    // the trailing blank belongs to the last word
+  EXPECT_DOUBLE_EQ(w0.fill_start, 0.0);
+  EXPECT_DOUBLE_EQ(w0.fill_end, w1.start);     // the later of its end and the next start
+  EXPECT_DOUBLE_EQ(w1.fill_start, w0.fill_end);
+  EXPECT_DOUBLE_EQ(w1.fill_end, w1.end);
+  EXPECT_GT(w0.score, 0.99f);
+  EXPECT_LE(w1.score, 1.0f);
+}
+
+TEST(Aligner, TextSideBuildsWordEntries) {
+  Aligner a = aligner();
+  struct Case {
+    const char* what;
+    const char* transcript;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"two lines", "ka\nma", {"ka", "ma"}},
+      {"CR LF and blank lines", "\r\n  \nka\r\n\u3000\t\nma\r\n", {"ka", "ma"}},
+      {"a mark starting a line after words", "ka\n! ma", {"ka! ", "ma"}},
+      {"an unpronounceable first token", "! ka ma", {"ka ", "ma"}},
+      {"a number stays one word", "25 ka", {"25 ", "ka"}},
+      {"Khmer through the transducer", "កា", {"កា"}},
+      {"a line that cannot be segmented is lost", "ka\nfail ma\nma", {"ka", "ma"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (const auto& w : a.words(c.transcript)) got.push_back(w.text);
+    EXPECT_EQ(got, c.texts) << c.what;
+  }
+  const auto entries = a.words("ka\nma 25");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].ids, (Ids{9, 1}));
+  EXPECT_EQ(entries[2].ids, zelto::vocab::encode("m.pej.pram"));
+  // Lines only separate tokens: nothing extra at the line break.
+  EXPECT_EQ(zelto::pipeline::targets_of(std::span(entries).first(2)), (Ids{9, 1, 31, 11, 1}));
+}
+
+TEST(Aligner, ErrorsAndTheirTexts) {
+  Aligner a = aligner();
+  const auto ka = recording({"_", "k", "a", "_"});
+  using Kind = zelto::pipeline::PipelineError::Kind;
+  struct Case {
+    const char* what;
+    std::vector<float> samples;
+    const char* transcript;
+    Kind kind;
+    std::string text;
+  };
+  const std::string empty = "the transcript has no pronounceable words";
+  const Case cases[] = {
+      {"empty", ka, "", Kind::EmptyTranscript, empty},
+      {"blank lines", ka, "\n  \n\t\n", Kind::EmptyTranscript, empty},
+      {"marks only, no audio", {}, "!? ...", Kind::EmptyTranscript, empty},  // the text side fails first
+      {"no audio", {}, "ka", Kind::Model, "no audio"},
+      {"too short", recording({"k"}), "ka ma", Kind::Align,
+       "audio is too short for the transcript: 1 frames < 5 required CTC states"},
+      {"shorter than a frame", std::vector<float>(100, 0.0f), "ka", Kind::Align, "empty emission matrix"},
+  };
+  for (const Case& c : cases) {
+    const auto r = a.align(c.samples, c.transcript);
+    ASSERT_FALSE(r) << c.what;
+    EXPECT_EQ(r.error().kind, c.kind) << c.what;
+    EXPECT_EQ(r.error().as_error().chain(), c.text) << c.what;
+  }
+  // A failed call leaves the aligner as it was.
+  const auto again = a.align(ka, "ka");
+  ASSERT_TRUE(again) << again.error().text();
+  EXPECT_EQ(texts(*again), (std::vector<std::string>{"ka"}));
+}
+
+TEST(Aligner, ASeparatorInsideAPronunciationShiftsThePairing) {
+  Aligner a = aligner();
+  // "split" is pronounced k|a: two spans, so "ka" pairs with the second span
+  // and the last span has no word.
+  const auto samples = recording({"_", "k", "|", "a", "_", "|", "_", "k", "a", "_"});
+  const auto words = a.align(samples, "split ka");
+  ASSERT_TRUE(words) << words.error().text();
+  EXPECT_EQ(texts(*words), (std::vector<std::string>{"split ", "ka", ""}));
 }
 
 TEST(PipelineSteps, LabelNetworkSaysTheFramesItIsGiven) {

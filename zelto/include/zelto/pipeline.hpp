@@ -10,6 +10,8 @@
 // model may be shared with other threads.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +56,26 @@ struct WordEntry {
   std::vector<std::uint32_t> ids;
 };
 
+// The word segmentation the aligner runs on each normalized line: its tokens,
+// whose concatenation is the line, or nothing when segmentation failed.
+using Segment = std::function<std::optional<std::vector<std::string>>(std::string_view line)>;
+
+class Aligner {
+ public:
+  Aligner(model::AcousticModel acoustic, Segment segmenter, text::g2p::G2p g2p);
+
+  vnk::Expected<std::vector<Alignment>, PipelineError> align(std::span<const float> samples,
+                                                             std::string_view transcript);
+
+  // The stages of align, one by one.
+  std::vector<WordEntry> words(std::string_view transcript);
+  vnk::Expected<Matrix, model::ModelError> emissions(std::span<const float> samples);
+
+ private:
+  model::AcousticModel acoustic_;
+  Segment segmenter_;
+  text::g2p::G2p g2p_;
+};
 
 // The lines of a transcript: split at line feeds, a carriage return before a
 // line feed dropped, a last line without line feed counted.
