@@ -136,6 +136,29 @@ TEST(Aligner, TextSideBuildsWordEntries) {
   EXPECT_EQ(zelto::pipeline::targets_of(std::span(entries).first(2)), (Ids{9, 1, 31, 11, 1}));
 }
 
+// Segments like text::Segmenter: a value or an error, and needs exclusive use.
+struct CountingSegmenter {
+  int calls = 0;
+  vnk::Expected<std::vector<std::string>, std::string> segment(std::string_view line) {
+    ++calls;
+    if (line == "fail") return vnk::fail(std::string("tagger failed"));
+    return std::vector<std::string>{std::string(line), "!"};
+  }
+};
+
+TEST(Aligner, RunsASegmenterItOwns) {
+  const zelto::pipeline::Segment segment = zelto::pipeline::segment_with(CountingSegmenter{});
+  EXPECT_EQ(segment("ka"), (std::vector<std::string>{"ka", "!"}));
+  EXPECT_EQ(segment("fail"), std::nullopt);
+  auto g2p_model = zelto::text::g2p::G2p::open_bytes(fixture_bytes("g2p_small.fst"));
+  ASSERT_TRUE(g2p_model);
+  Aligner a(label_network(), segment, zelto::text::g2p::G2p::with_model(kLexicon, *g2p_model));
+  const auto words = a.words("ka\nfail\nma");
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].text, "ka!");
+  EXPECT_EQ(words[1].text, "ma!");
+}
+
 TEST(Aligner, ErrorsAndTheirTexts) {
   Aligner a = aligner();
   const auto ka = recording({"_", "k", "a", "_"});

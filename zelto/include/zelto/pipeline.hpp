@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vnk/error.hpp"
@@ -59,6 +61,18 @@ struct WordEntry {
 // The word segmentation the aligner runs on each normalized line: its tokens,
 // whose concatenation is the line, or nothing when segmentation failed.
 using Segment = std::function<std::optional<std::vector<std::string>>(std::string_view line)>;
+
+// A word segmenter (text::Segmenter: segment(line) gives the tokens or an
+// error) as the aligner runs it; the aligner then owns it alone.
+template <class Segmenter>
+Segment segment_with(Segmenter segmenter) {
+  auto owned = std::make_shared<Segmenter>(std::move(segmenter));
+  return [owned](std::string_view line) -> std::optional<std::vector<std::string>> {
+    auto tokens = owned->segment(line);
+    if (!tokens) return std::nullopt;
+    return std::vector<std::string>(std::move(*tokens));
+  };
+}
 
 class Aligner {
  public:
