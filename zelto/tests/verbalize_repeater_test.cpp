@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/text/normalize.hpp"
 #include "zelto/text/verbalize/repeater.hpp"
 
 namespace {
@@ -65,6 +66,22 @@ TEST(Repeater, ChoosesFromTheWindow) {
   EXPECT_EQ(repeater::replacement_for(pairing_then_continuation), "ទាំងទៅ");
   const Tokens occasion = {"ក", "ពេល", "ម្តង"};
   EXPECT_EQ(repeater::replacement_for(occasion), "ម្តង");
+}
+
+// Tokens reach the repeater normalized: every listed word is in normalized
+// spelling, and the usual COENG DA spellings normalize to the listed ones.
+TEST(Repeater, WordListsAreNormalized) {
+  std::vector<std::string_view> words;
+  words.insert(words.end(), repeater::PAIRING_WORDS.begin(), repeater::PAIRING_WORDS.end());
+  words.insert(words.end(), repeater::CONTINUATION_WORDS.begin(), repeater::CONTINUATION_WORDS.end());
+  words.insert(words.end(), repeater::TIME_WORDS.begin(), repeater::TIME_WORDS.end());
+  words.insert(words.end(), {repeater::OCCASION_WORD, repeater::PERSON_WORD, repeater::TIMES_WORD});
+  for (std::string_view word : words) EXPECT_EQ(zelto::text::normalize(word), word);
+  EXPECT_EQ(zelto::text::normalize("ម្ដង"), repeater::TIMES_WORD);
+  EXPECT_EQ(zelto::text::normalize("សប្ដាហ៍"), repeater::TIME_WORDS[5]);
+  Tokens tokens = {"ក", zelto::text::normalize("ម្ដង"), "ៗ"};
+  repeater::expand_tokens(tokens);
+  EXPECT_EQ(tokens.back(), "កម្តង");
 }
 
 }  // namespace
