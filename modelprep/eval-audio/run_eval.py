@@ -1,0 +1,122 @@
+"""Evaluate the default audio models on the synthetic test songs.
+
+usage: run_eval.py SONGS_DIR --tool build/modelprep/eval-audio/vnk-audio-eval
+                   --separator SEPARATOR.onnx --acoustic ACOUSTIC.onnx [--threads 4]
+
+Separation runs through the program's Separator (vnk-audio-eval separate);
+alignment through the program's AcousticModel and forced alignment
+(vnk-audio-eval align) with each word's lexicon phones as its label ids.
+Prints a summary table and writes results.json into SONGS_DIR.
+"""
+import argparse
+import glob
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+from scipy.io import wavfile
+from scipy.signal import resample_poly
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "acoustic"))
+import khmer_voice as kv  # noqa: E402
+from separation import sdr  # noqa: E402
+
+DATA = os.path.join(HERE, "..", "..", "..", "shared", "data", "km")
+
+
+def run_separate(tool, model, mix, tmp):
+    src, inst, voc = (os.path.join(tmp, f) for f in ("mix.f32", "inst.f32", "voc.f32"))
+    np.ascontiguousarray(mix.T, dtype=np.float32).tofile(src)
+    out = subprocess.run([tool, "separate", model, src, inst, voc], check=True, capture_output=True, text=True)
+    n = mix.shape[0]
+    return (np.fromfile(inst, np.float32).reshape(2, n).T, np.fromfile(voc, np.float32).reshape(2, n).T,
+            json.loads(out.stdout))
+
+
+def run_align(tool, model, mono44, word_ids, threads, tmp):
+    audio, words = os.path.join(tmp, "a.f32"), os.path.join(tmp, "w.json")
+    resample_poly(mono44, 160, 441).astype(np.float32).tofile(audio)
+    with open(words, "w") as f:
+        json.dump(word_ids, f)
+    out = subprocess.run([tool, "align", model, audio, words, str(threads)], check=True,
+                         capture_output=True, text=True)
+    return json.loads(out.stdout)
+
+
+def onset_errors(result, truth):
+    pred = [w[0] for w in result["words"]]
+    if len(pred) != len(truth):
+        raise RuntimeError(f"{len(pred)} spans for {len(truth)} words")
+    return [abs(p - t["start"]) for p, t in zip(pred, truth)]
+
+
+def summary(errs):
+    e = np.array(errs)
+    return {"words": int(e.size), "mae_s": float(e.mean()), "median_s": float(np.median(e)),
+            "within_0.3s": float(np.mean(e <= 0.3)), "within_0.1s": float(np.mean(e <= 0.1))}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("songs")
+    ap.add_argument("--tool", required=True)
+    ap.add_argument("--separator", required=True)
+    ap.add_argument("--acoustic", required=True)
+    ap.add_argument("--threads", type=int, default=4)
+    ap.add_argument("--data", default=DATA)
+    a = ap.parse_args()
+    lex = kv.load_lexicon(os.path.join(a.data, "lexicon.tsv"))
+    conds = ["mix", "separated vocals", "true vocals", "flat scores (mix)", "mono song: separated vocals"]
+    errs = {c: [] for c in conds}
+    sep = {k: [] for k in ("mix_acc", "mix_voc", "net_acc", "net_voc", "mono_mix_acc", "mono_mix_voc",
+                           "mono_net_acc", "mono_net_voc")}
+    speed = {"sep_rtf": [], "sep_load_s": [], "emis_rtf": [], "acoustic_load_s": [], "align_s_per_min": []}
+    songs = sorted(glob.glob(os.path.join(a.songs, "[0-9]*")))
+    with tempfile.TemporaryDirectory() as tmp:
+        for d in songs:
+            mix = wavfile.read(os.path.join(d, "mix.wav"))[1]
+            acc = wavfile.read(os.path.join(d, "accomp.wav"))[1]
+            voc = wavfile.read(os.path.join(d, "vocals.wav"))[1]
+            truth = json.load(open(os.path.join(d, "words.json"), encoding="utf-8"))
+            ids = [kv.word_ids(lex[kv.normalise_key(w["text"])]) for w in truth]
+            inst, vv, t = run_separate(a.tool, a.separator, mix, tmp)
+            sep["mix_acc"].append(sdr(acc, mix))
+            sep["mix_voc"].append(sdr(voc, mix))
+            sep["net_acc"].append(sdr(acc, inst))
+            sep["net_voc"].append(sdr(voc, vv))
+            speed["sep_rtf"].append(t["run_s"] / t["audio_s"])
+            speed["sep_load_s"].append(t["load_s"])
+            mono = np.repeat(mix.mean(1, keepdims=True), 2, 1)
+            macc, mvoc = (np.repeat(x.mean(1, keepdims=True), 2, 1) for x in (acc, voc))
+            minst, mvv, _ = run_separate(a.tool, a.separator, mono, tmp)
+            sep["mono_mix_acc"].append(sdr(macc, mono))
+            sep["mono_mix_voc"].append(sdr(mvoc, mono))
+            sep["mono_net_acc"].append(sdr(macc, minst))
+            sep["mono_net_voc"].append(sdr(mvoc, mvv))
+            inputs = {"mix": (a.acoustic, mix.mean(1)), "separated vocals": (a.acoustic, vv.mean(1)),
+                      "true vocals": (a.acoustic, voc.mean(1)), "flat scores (mix)": ("flat", mix.mean(1)),
+                      "mono song: separated vocals": (a.acoustic, mvv.mean(1))}
+            for c, (model, audio) in inputs.items():
+                r = run_align(a.tool, model, audio, ids, a.threads, tmp)
+                errs[c].extend(onset_errors(r, truth))
+                if c == "mix":
+                    speed["emis_rtf"].append(r["emissions_s"] / r["audio_s"])
+                    speed["acoustic_load_s"].append(r["load_s"])
+                    speed["align_s_per_min"].append(r["align_s"] / r["audio_s"] * 60)
+            print(f"{os.path.basename(d)}: accomp {sep['net_acc'][-1]:.2f} dB (mix {sep['mix_acc'][-1]:.2f}), "
+                  f"mix onset MAE {np.mean(errs['mix'][-len(truth):]):.3f} s", flush=True)
+    res = {"songs": len(songs), "alignment": {c: summary(e) for c, e in errs.items()},
+           "separation_sdr_db": {k: float(np.mean(v)) for k, v in sep.items()},
+           "speed": {k: float(np.median(v)) for k, v in speed.items()},
+           "sizes": {"acoustic_bytes": os.path.getsize(a.acoustic), "separator_bytes": os.path.getsize(a.separator)}}
+    with open(os.path.join(a.songs, "results.json"), "w") as f:
+        json.dump(res, f, indent=1)
+    print(json.dumps(res, indent=1))
+
+
+if __name__ == "__main__":
+    main()
