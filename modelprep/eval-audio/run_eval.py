@@ -54,6 +54,16 @@ def onset_errors(result, truth):
     return [abs(p - t["start"]) for p, t in zip(pred, truth)]
 
 
+def even_spread(ids, seconds):
+    """Baseline without audio: words spread over the whole song by label count."""
+    total = sum(len(w) for w in ids)
+    starts, pos = [], 0
+    for w in ids:
+        starts.append([pos / total * seconds])
+        pos += len(w)
+    return starts
+
+
 def summary(errs):
     e = np.array(errs)
     return {"words": int(e.size), "mae_s": float(e.mean()), "median_s": float(np.median(e)),
@@ -70,7 +80,8 @@ def main():
     ap.add_argument("--data", default=DATA)
     a = ap.parse_args()
     lex = kv.load_lexicon(os.path.join(a.data, "lexicon.tsv"))
-    conds = ["mix", "separated vocals", "true vocals", "flat scores (mix)", "mono song: separated vocals"]
+    conds = ["mix", "separated vocals", "true vocals", "mono song: separated vocals", "flat scores (mix)",
+             "even spread"]
     errs = {c: [] for c in conds}
     sep = {k: [] for k in ("mix_acc", "mix_voc", "net_acc", "net_voc", "mono_mix_acc", "mono_mix_voc",
                            "mono_net_acc", "mono_net_voc")}
@@ -107,6 +118,7 @@ def main():
                     speed["emis_rtf"].append(r["emissions_s"] / r["audio_s"])
                     speed["acoustic_load_s"].append(r["load_s"])
                     speed["align_s_per_min"].append(r["align_s"] / r["audio_s"] * 60)
+            errs["even spread"].extend(onset_errors({"words": even_spread(ids, mix.shape[0] / 44100)}, truth))
             print(f"{os.path.basename(d)}: accomp {sep['net_acc'][-1]:.2f} dB (mix {sep['mix_acc'][-1]:.2f}), "
                   f"mix onset MAE {np.mean(errs['mix'][-len(truth):]):.3f} s", flush=True)
     res = {"songs": len(songs), "alignment": {c: summary(e) for c, e in errs.items()},
