@@ -48,10 +48,11 @@ def run_align(tool, model, mono44, word_ids, threads, tmp):
 
 
 def onset_errors(result, truth):
+    """Signed onset errors (predicted minus true start), one per word."""
     pred = [w[0] for w in result["words"]]
     if len(pred) != len(truth):
         raise RuntimeError(f"{len(pred)} spans for {len(truth)} words")
-    return [abs(p - t["start"]) for p, t in zip(pred, truth)]
+    return [p - t["start"] for p, t in zip(pred, truth)]
 
 
 def even_spread(ids, seconds):
@@ -65,8 +66,10 @@ def even_spread(ids, seconds):
 
 
 def summary(errs):
-    e = np.array(errs)
+    signed = np.array(errs)
+    e = np.abs(signed)
     return {"words": int(e.size), "mae_s": float(e.mean()), "median_s": float(np.median(e)),
+            "mean_signed_s": float(signed.mean()),
             "within_0.3s": float(np.mean(e <= 0.3)), "within_0.1s": float(np.mean(e <= 0.1))}
 
 
@@ -120,7 +123,7 @@ def main():
                     speed["align_s_per_min"].append(r["align_s"] / r["audio_s"] * 60)
             errs["even spread"].extend(onset_errors({"words": even_spread(ids, mix.shape[0] / 44100)}, truth))
             print(f"{os.path.basename(d)}: accomp {sep['net_acc'][-1]:.2f} dB (mix {sep['mix_acc'][-1]:.2f}), "
-                  f"mix onset MAE {np.mean(errs['mix'][-len(truth):]):.3f} s", flush=True)
+                  f"mix onset MAE {np.mean(np.abs(errs['mix'][-len(truth):])):.3f} s", flush=True)
     res = {"songs": len(songs), "alignment": {c: summary(e) for c, e in errs.items()},
            "separation_sdr_db": {k: float(np.mean(v)) for k, v in sep.items()},
            "speed": {k: float(np.median(v)) for k, v in speed.items()},
