@@ -177,6 +177,18 @@ void recategorise(std::u32string_view cps, std::vector<Cat>& cats) {
   }
 }
 
+// Every character of a syllable lies in U+0800 to U+FFFF: three bytes each.
+void append_syllable(std::string& out, std::u32string_view syllable) {
+  const std::size_t at = out.size();
+  out.resize(at + 3 * syllable.size());
+  char* p = out.data() + at;
+  for (char32_t c : syllable) {
+    *p++ = static_cast<char>(0xE0 | (c >> 12));
+    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 }  // namespace
 
 std::span<const Cat, kTableSize> categories() {
@@ -229,7 +241,7 @@ std::string normalize(std::string_view text) {
     const std::u32string_view syllable = std::u32string_view(cps).substr(p, end - p);
     sort_syllable(syllable, std::span<const Cat>(cats).subspan(p, end - p), buffers.in);
     rewrite_syllable(buffers);
-    for (char32_t c : buffers.in) vnk::utf8::append(out, c);
+    append_syllable(out, buffers.in);
     p = end;
   }
   return out;
