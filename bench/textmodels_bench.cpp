@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "vnk_models/models.hpp"
+#include "zelto/crf.hpp"
 #include "zelto/text/g2p.hpp"
 
 namespace {
@@ -47,5 +49,19 @@ void BM_LoadG2pTransducer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadG2pTransducer)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCrf(benchmark::State& state) {
+  if (!sizes(state, vnk_models::CRF)) return;
+  for (auto _ : state) {
+    auto model = zelto::crf::Model::parse(vnk_models::crf());
+    if (!model) {
+      state.SkipWithError(model.error().text().c_str());
+      return;
+    }
+    zelto::crf::Tagger tagger(std::make_shared<const zelto::crf::Model>(std::move(model).value()));
+    benchmark::DoNotOptimize(&tagger);
+  }
+}
+BENCHMARK(BM_LoadCrf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
