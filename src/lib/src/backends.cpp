@@ -6,7 +6,10 @@
 #include "vnk_lib/backends.hpp"
 #include "vnk_lib/jobs.hpp"
 #include "vnk_models/models.hpp"
+#include "zelto/model.hpp"
+#include "zelto/pipeline.hpp"
 #include "zelto/text/g2p.hpp"
+#include "zelto/text/segment.hpp"
 
 namespace vnk_lib {
 
@@ -38,6 +41,43 @@ class NetworkSeparator final : public Separator {
   separate::Separator s_;
 };
 
+class PipelineAligner final : public Aligner {
+ public:
+  explicit PipelineAligner(zelto::pipeline::Aligner a) : a_(std::move(a)) {}
+  vnk::Expected<std::vector<Word>, vnk::Error> align(std::span<const float> samples,
+                                                     const std::string& transcript) override {
+    auto found = a_.align(samples, transcript);
+    if (!found) return vnk::fail(found.error().as_error());
+    std::vector<Word> words;
+    words.reserve(found->size());
+    for (auto& w : *found) words.push_back({std::move(w.text), w.start, w.end});
+    return words;
+  }
+
+ private:
+  zelto::pipeline::Aligner a_;
+};
+
+// The acoustic model, the segmenter, then the front end over the lexicon and
+// the shared transducer; each model's plain bytes are released once built.
+vnk::Expected<std::unique_ptr<Aligner>, vnk::Error> build_pipeline(Engine& engine) {
+  const unsigned threads = hardware_threads();
+  auto acoustic = [&] {
+    const vnk_models::Bytes bytes = vnk_models::acoustic();
+    return zelto::model::AcousticModel::from_memory(bytes, threads);
+  }();
+  if (!acoustic) return vnk::fail(acoustic.error().as_error());
+  auto segmenter = zelto::text::segment::Segmenter::create(vnk_models::crf());
+  if (!segmenter) return vnk::fail(segmenter.error().as_error());
+  std::string lexicon = vnk_models::lexicon();
+  auto model = g2p(engine);
+  if (!model) return vnk::fail(std::move(model).error());
+  G2p front = G2p::with_model(lexicon, transducer(**model));
+  lexicon = {};
+  return std::unique_ptr<Aligner>(std::make_unique<PipelineAligner>(zelto::pipeline::Aligner(
+      std::move(*acoustic), zelto::pipeline::segment_with(std::move(*segmenter)), std::move(front))));
+}
+
 }  // namespace
 
 unsigned hardware_threads() {
@@ -51,9 +91,7 @@ zelto::text::g2p::SharedModel transducer(const G2pModel& model) {
 
 Backends Backends::real() {
   Backends b;
-  b.build_aligner = [](Engine&) -> vnk::Expected<std::unique_ptr<Aligner>, vnk::Error> {
-    return vnk::fail(missing("the alignment pipeline"));
-  };
+  b.build_aligner = build_pipeline;
   b.build_g2p = []() -> vnk::Expected<std::shared_ptr<const G2pModel>, vnk::Error> {
     const vnk_models::Bytes bytes = vnk_models::g2p();
     auto model = G2p::open_bytes(bytes);

@@ -1,6 +1,8 @@
 // The real subsystems behind the Engine, through the same dispatcher.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "test_host.hpp"
 #include "vnk_lib/jobs.hpp"
 
@@ -47,6 +49,26 @@ TEST(RealBackends, SeparateThroughTheDispatcherReportsAMissingModelOrSeparates) 
   } else {
     ASSERT_EQ(reply->kind, Reply::Kind::Raw);
     EXPECT_EQ(reply->bytes.size(), 4 + 2 * (44 + 4 * 100u));
+  }
+}
+
+TEST(RealBackends, AlignThroughTheDispatcherReportsAMissingModelOrAligns) {
+  Engine engine;
+  testing::RecordingHost host;
+  Executor executor(1);
+  Dispatcher d(engine, host, executor);
+  std::vector<float> silence(16000, 0.0f);
+  Bytes body(silence.size() * 4);
+  std::memcpy(body.data(), silence.data(), body.size());
+  auto reply = testing::call(d, testing::raw_request("align", body, {{"x-text", "%E1%9E%80"}}));
+  ASSERT_TRUE(reply);
+  if (reply->kind == Reply::Kind::Reject && reply->text.find("is missing from this build") != std::string::npos) {
+    EXPECT_NE(reply->text.find("panicked with message \"embedded model"), std::string::npos) << reply->text;
+    EXPECT_FALSE(*engine.aligner.lock());
+  } else {
+    // The models are there: the aligner is built and kept, whatever the
+    // pipeline made of a second of silence.
+    EXPECT_TRUE(*engine.aligner.lock()) << reply->text;
   }
 }
 
