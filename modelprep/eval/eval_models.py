@@ -21,6 +21,7 @@ marks left out, over the reference's phone count) and word error rate (share
 of words whose phones differ, syllable marks left out; with marks too).
 """
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -56,11 +57,11 @@ def read_prompts(path):
 
 def segment_cli(cli, model, texts):
     """The program's segmenter: one text a line on standard input, the words
-    of each text on one output line, separated by TAB."""
+    of each text as one JSON array a line on standard output."""
     res = subprocess.run([cli, "segment", "--model", model], input="\n".join(texts) + "\n",
                          capture_output=True, text=True, check=True)
     lines = res.stdout.split("\n")
-    return [line.split("\t") for line in lines[:len(texts)]]
+    return [json.loads(line) for line in lines[:len(texts)]]
 
 
 def segment_reference(model, texts):
