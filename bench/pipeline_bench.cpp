@@ -2,7 +2,7 @@
 // by one: the text front end (normalize .. label ids), the acoustic model's
 // emissions, forced alignment with words and seconds. Each model is the
 // embedded one when this build has it, else a stand-in: the 10 MB synthetic
-// transducer, a segmenter that splits at spaces, and
+// transducer, a segmentation model that begins a word at every cluster, and
 // the test acoustic network (which costs next to nothing: the emissions
 // figure then says nothing about the real network).
 #include <benchmark/benchmark.h>
@@ -18,7 +18,9 @@
 #include "synthetic.hpp"
 #include "vnk/utf8.hpp"
 #include "vnk_models/models.hpp"
+#include "zelto/crf.hpp"
 #include "zelto/pipeline.hpp"
+#include "zelto/text/segment.hpp"
 
 namespace {
 
@@ -57,20 +59,17 @@ zelto::model::AcousticModel acoustic(std::string& stand_ins) {
   return std::move(m).value();
 }
 
-// Words end at spaces (the lyrics below put one between words).
 zelto::pipeline::Segment segmenter(std::string& stand_ins) {
-  stand_ins += stand_ins.empty() ? "crf" : ",crf";
-  return [](std::string_view line) {
-    std::vector<std::string> tokens;
-    std::size_t from = 0;
-    while (from < line.size()) {
-      const std::size_t space = line.find(' ', from);
-      const std::size_t end = space == std::string_view::npos ? line.size() : space + 1;
-      tokens.emplace_back(line.substr(from, end - from));
-      from = end;
-    }
-    return std::optional(tokens);
-  };
+  auto bytes = embedded_or([] { return vnk_models::crf(); }, "crf", stand_ins);
+  if (!bytes) {  // every cluster begins a word
+    zelto::crf::ModelSpec spec;
+    spec.labels = {"1"};
+    spec.attributes = {"unused"};
+    bytes = zelto::crf::write_model(spec);
+  }
+  auto s = zelto::text::segment::Segmenter::create(std::move(*bytes));
+  if (!s) throw std::runtime_error(s.error().text());
+  return zelto::pipeline::segment_with(std::move(s).value());
 }
 
 zelto::text::g2p::SharedModel g2p_model(std::string& stand_ins) {

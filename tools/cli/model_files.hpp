@@ -7,6 +7,7 @@
 
 #include "zelto/model.hpp"
 #include "zelto/text/g2p.hpp"
+#include "zelto/text/segment.hpp"
 
 namespace cli {
 
@@ -16,6 +17,9 @@ vnk::Expected<zelto::text::g2p::SharedModel, zelto::text::g2p::G2pError> open_g2
 std::string open_lexicon(const std::optional<std::string>& file);
 
 vnk::Expected<zelto::model::AcousticModel, zelto::model::ModelError> open_acoustic_model(
+    const std::optional<std::string>& file);
+
+vnk::Expected<zelto::text::segment::Segmenter, zelto::text::segment::SegmentError> open_segmenter(
     const std::optional<std::string>& file);
 
 }  // namespace cli

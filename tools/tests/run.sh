@@ -58,6 +58,27 @@ printf 'abc\tab..c.\n' > "$tmp/lexicon.tsv"
 out=$("$VNK_CLI" phones --lexicon "$tmp/lexicon.tsv" --g2p "$fst" ABC កា x '!!' | tr '\n' '/')
 check "phones" "ab.c/ka///" "$out"
 
+# align: a synthetic recording whose frames the label network reads as
+# blank blank k k a a | blank m m a a blank blank; the Vietnamese segmentation
+# model never starts a word, so each lyric line is one token.
+/usr/bin/python3 - "$tmp/song.f32" <<'PY'
+import struct, sys
+ids = {"_": 33, "k": 9, "a": 1, "|": 31, "m": 11}
+frames = "_ _ k k a a | _ m m a a _ _".split()
+with open(sys.argv[1], "wb") as f:
+    for label in frames:
+        f.write(struct.pack("<320f", *([float(ids[label])] * 320)))
+PY
+printf 'ka\nma\n' > "$tmp/lyrics.txt"
+printf 'ka\tka\nma\tma\n' > "$tmp/lexicon.tsv"
+crf="$here/../../../shared/data/crfsuite/vi-ws.crfsuite"
+models=(--acoustic "$ZELTO_FIXTURES/label34.onnx" --crf "$crf" --lexicon "$tmp/lexicon.tsv" --g2p "$fst")
+out=$("$VNK_CLI" align --lyrics "$tmp/lyrics.txt" "${models[@]}" "$tmp/song.f32")
+check "align" '[{"text":"ka","start":0.0,"end":0.12},{"text":"ma","start":0.14,"end":0.28}]' "$out"
+printf '!!\n' > "$tmp/marks.txt"
+err=$("$VNK_CLI" align --lyrics "$tmp/marks.txt" "${models[@]}" "$tmp/song.f32" 2>&1); rc=$?
+check "align without words" "the transcript has no pronounceable words 1" "$err $rc"
+
 # verbalize: one spoken line per input line, empty lines kept.
 out=$(printf '2024-05-12\n\n$12.50\n7:30pm\n' | "$VNK_CLI" verbalize)
 check "verbalize lines" "$(printf 'ពីរពាន់▁ម្ភៃបួន ប្រាំ ដប់ពីរ\n\nដប់ពីរដុល្លារ▁ហាសិបសេន\nប្រាំពីរ សាមសិប▁p▁m')" "$out"

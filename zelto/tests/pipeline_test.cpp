@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "zelto/crf.hpp"
+#include "zelto/text/segment.hpp"
 #include "zelto/vocab.hpp"
 
 namespace {
@@ -157,6 +159,26 @@ TEST(Aligner, RunsASegmenterItOwns) {
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(words[0].text, "ka!");
   EXPECT_EQ(words[1].text, "ma!");
+}
+
+TEST(Aligner, WithTheWordSegmenter) {
+  // A segmentation model whose only label is "1": every cluster begins a word.
+  zelto::crf::ModelSpec spec;
+  spec.labels = {"1"};
+  spec.attributes = {"unused"};
+  auto segmenter = zelto::text::segment::Segmenter::create(zelto::crf::write_model(spec));
+  ASSERT_TRUE(segmenter) << segmenter.error().text();
+  auto g2p_model = zelto::text::g2p::G2p::open_bytes(fixture_bytes("g2p_small.fst"));
+  ASSERT_TRUE(g2p_model);
+  Aligner a(label_network(), zelto::pipeline::segment_with(std::move(segmenter).value()),
+            zelto::text::g2p::G2p::with_model(kLexicon, *g2p_model));
+  std::vector<std::string> got;
+  for (const auto& w : a.words("ka ma\nកាខា ! 25")) got.push_back(w.text);
+  EXPECT_EQ(got, (std::vector<std::string>{"ka ", "ma", "កា", "ខា ! ", "25"}));
+  const auto samples = recording({"_", "_", "k", "k", "a", "a", "|", "_", "m", "m", "a", "a", "_", "_"});
+  const auto words = a.align(samples, "ka ma");
+  ASSERT_TRUE(words) << words.error().text();
+  EXPECT_EQ(texts(*words), (std::vector<std::string>{"ka ", "ma"}));
 }
 
 TEST(Aligner, ErrorsAndTheirTexts) {
