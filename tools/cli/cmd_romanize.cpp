@@ -1,9 +1,12 @@
 // spell PRONUNCIATION...: the Latin spelling of pronunciations.
+// romanize [--lexicon F --g2p F --crf F] WORD...: lyric words in Latin script.
 #include <iostream>
 #include <string>
 
 #include "command.hpp"
+#include "romanize/romanizer.hpp"
 #include "romanize/spelling.hpp"
+#include "vnk_models/models.hpp"
 
 namespace {
 
@@ -13,16 +16,50 @@ std::string spell_one(std::string_view pronunciation) {
   return romanize::spelling::spell(romanize::split_phones(pronunciation));
 }
 
+// Each argument, or each line of standard input when there are none.
+template <class Fn>
+void each_word(cli::Args words, Fn&& fn) {
+  if (words.empty()) cli::each_input_line([&](const std::string& line) { fn(line); });
+  for (std::string_view w : words) fn(w);
+}
+
 int spell(cli::Args args) {
-  if (args.empty()) {
-    cli::each_input_line([](const std::string& line) { std::cout << spell_one(line) << "\n"; });
+  each_word(args, [](std::string_view p) { std::cout << spell_one(p) << "\n"; });
+  return 0;
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+int romanize_words(cli::Args args) {
+  // Model files in place of the embedded ones, for trying models out.
+  std::string lexicon_file, g2p_file, crf_file;
+  std::size_t i = 0;
+  for (; i + 1 < args.size() && args[i].starts_with("--"); i += 2) {
+    if (args[i] == "--lexicon") lexicon_file = args[i + 1];
+    else if (args[i] == "--g2p") g2p_file = args[i + 1];
+    else if (args[i] == "--crf") crf_file = args[i + 1];
+    else return cli::usage("romanize");
   }
-  for (std::string_view a : args) std::cout << spell_one(a) << "\n";
+  const std::string lexicon = lexicon_file.empty() ? vnk_models::lexicon() : cli::read_file(lexicon_file);
+  const std::vector<std::uint8_t> g2p =
+      g2p_file.empty() ? vnk_models::g2p() : bytes_of(cli::read_file(g2p_file));
+  std::vector<std::uint8_t> crf = crf_file.empty() ? vnk_models::crf() : bytes_of(cli::read_file(crf_file));
+
+  auto model = zelto::text::g2p::G2p::open_bytes(g2p);
+  if (!model) return cli::fail(model.error().text());
+  auto romanizer = romanize::Romanizer::load(lexicon, std::move(model).value(), std::move(crf));
+  if (!romanizer) return cli::fail(romanizer.error().text());
+  each_word(args.subspan(i), [&](std::string_view w) { std::cout << (*romanizer)->word(w) << "\n"; });
   return 0;
 }
 
 const cli::Register kSpell{
     {"spell", "[PRONUNCIATION...]   Latin spelling of each pronunciation (standard input when none)",
      spell}};
+const cli::Register kRomanize{
+    {"romanize",
+     "[--lexicon FILE] [--g2p FILE] [--crf FILE] [WORD...]   each word in Latin script (standard "
+     "input when none; embedded models unless given)",
+     romanize_words}};
 
 }  // namespace

@@ -42,9 +42,17 @@ std::u32string replace_all(const std::u32string& text, const Rule& rule) {
   return out;
 }
 
+// Whether any rule can apply: each pattern holds DA (U+178A), NIKAHIT
+// (U+17C6) or one of U+17B1..U+17B3, in UTF-8 E1 9E 8A, E1 9F 86, E1 9E B1..B3.
 bool has_khmer_rule_chars(std::string_view text) {
-  // Every rule starts with U+17xx: text without E1 9E/9F bytes is unchanged.
-  return text.find("\xE1\x9E") != std::string_view::npos || text.find("\xE1\x9F") != std::string_view::npos;
+  for (std::size_t i = text.find('\xE1'); i != std::string_view::npos && i + 2 < text.size();
+       i = text.find('\xE1', i + 1)) {
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    const auto b2 = static_cast<unsigned char>(text[i + 2]);
+    if (b1 == 0x9E && (b2 == 0x8A || (b2 >= 0xB1 && b2 <= 0xB3))) return true;
+    if (b1 == 0x9F && b2 == 0x86) return true;
+  }
+  return false;
 }
 
 // \p{Alphabetic}, compiled once and shared.
