@@ -1,12 +1,13 @@
 // spell PRONUNCIATION...: the Latin spelling of pronunciations.
 // romanize [--lexicon F --g2p F --crf F] WORD...: lyric words in Latin script.
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "command.hpp"
+#include "model_files.hpp"
 #include "romanize/romanizer.hpp"
 #include "romanize/spelling.hpp"
-#include "vnk_models/models.hpp"
 
 namespace {
 
@@ -28,26 +29,20 @@ int spell(cli::Args args) {
   return 0;
 }
 
-std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
-
 int romanize_words(cli::Args args) {
   // Model files in place of the embedded ones, for trying models out.
-  std::string lexicon_file, g2p_file, crf_file;
+  std::optional<std::string> lexicon_file, g2p_file, crf_file;
   std::size_t i = 0;
   for (; i + 1 < args.size() && args[i].starts_with("--"); i += 2) {
-    if (args[i] == "--lexicon") lexicon_file = args[i + 1];
-    else if (args[i] == "--g2p") g2p_file = args[i + 1];
-    else if (args[i] == "--crf") crf_file = args[i + 1];
+    if (args[i] == "--lexicon") lexicon_file = std::string(args[i + 1]);
+    else if (args[i] == "--g2p") g2p_file = std::string(args[i + 1]);
+    else if (args[i] == "--crf") crf_file = std::string(args[i + 1]);
     else return cli::usage("romanize");
   }
-  const std::string lexicon = lexicon_file.empty() ? vnk_models::lexicon() : cli::read_file(lexicon_file);
-  const std::vector<std::uint8_t> g2p =
-      g2p_file.empty() ? vnk_models::g2p() : bytes_of(cli::read_file(g2p_file));
-  std::vector<std::uint8_t> crf = crf_file.empty() ? vnk_models::crf() : bytes_of(cli::read_file(crf_file));
-
-  auto model = zelto::text::g2p::G2p::open_bytes(g2p);
+  auto model = cli::open_g2p_model(g2p_file);
   if (!model) return cli::fail(model.error().text());
-  auto romanizer = romanize::Romanizer::load(lexicon, std::move(model).value(), std::move(crf));
+  auto romanizer = romanize::Romanizer::load(cli::open_lexicon(lexicon_file), std::move(model).value(),
+                                             cli::open_crf_bytes(crf_file));
   if (!romanizer) return cli::fail(romanizer.error().text());
   each_word(args.subspan(i), [&](std::string_view w) { std::cout << (*romanizer)->word(w) << "\n"; });
   return 0;

@@ -33,13 +33,15 @@ vnk::Expected<zelto::model::AcousticModel, zelto::model::ModelError> open_acoust
   return AcousticModel::from_memory(vnk_models::acoustic(), kAcousticThreads);
 }
 
+std::vector<std::uint8_t> open_crf_bytes(const std::optional<std::string>& file) {
+  if (!file) return vnk_models::crf();
+  const std::string bytes = read_file(*file);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
 vnk::Expected<zelto::text::segment::Segmenter, zelto::text::segment::SegmentError> open_segmenter(
     const std::optional<std::string>& file) {
-  if (file) {
-    const std::string bytes = read_file(*file);
-    return zelto::text::segment::Segmenter::create(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  }
-  return zelto::text::segment::Segmenter::create(vnk_models::crf());
+  return zelto::text::segment::Segmenter::create(open_crf_bytes(file));
 }
 
 }  // namespace cli

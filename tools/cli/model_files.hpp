@@ -19,6 +19,8 @@ std::string open_lexicon(const std::optional<std::string>& file);
 vnk::Expected<zelto::model::AcousticModel, zelto::model::ModelError> open_acoustic_model(
     const std::optional<std::string>& file);
 
+std::vector<std::uint8_t> open_crf_bytes(const std::optional<std::string>& file);
+
 vnk::Expected<zelto::text::segment::Segmenter, zelto::text::segment::SegmentError> open_segmenter(
     const std::optional<std::string>& file);
 
