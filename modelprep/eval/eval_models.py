@@ -173,6 +173,18 @@ def cmd_romanize(a):
     entries, _ = build_lexicon.build(
         read_lexicon_tsv(os.path.join(shared_dir(), "data/km/eval/lexicon-test.tsv")))
     words = [k for k, _ in entries]
+
+    def spell(prons):
+        r = subprocess.run([a.cli, "spell"], input="\n".join(prons) + "\n", capture_output=True,
+                           text=True, check=True)
+        return r.stdout.split("\n")[:len(prons)]
+
+    ref = [r.replace(" ", "-") for r in spell([p for _, p in entries])]
+    pipeline = [a.cli, "romanize", "--g2p", a.model] + (["--crf", a.crf] if a.crf else [])
+    res = subprocess.run(pipeline, input="\n".join(words) + "\n", capture_output=True, text=True,
+                         check=True)
+    whole = [w.replace(" ", "-") for w in res.stdout.split("\n")[:len(words)]]
+    report_romanization("romanizer (embedded lexicon, CRF; this transducer)", whole, ref)
     res = subprocess.run([a.cli, "g2p", "--model", a.model, "--nbest", "8"],
                          input="\n".join(words) + "\n", capture_output=True, text=True, check=True)
     cands = {}
@@ -186,19 +198,17 @@ def cmd_romanize(a):
         c = cands.get(w, [])
         guesses.append(next((x for x in c if well_formed(x)), c[0] if c else ""))
 
-    def spell(prons):
-        r = subprocess.run([a.cli, "spell"], input="\n".join(prons) + "\n", capture_output=True,
-                           text=True, check=True)
-        return r.stdout.split("\n")[:len(prons)]
+    report_romanization("transducer guess alone (8 best, first well-formed, spelled)",
+                        spell(guesses), ref)
 
-    got = spell(guesses)
-    ref = spell([p for _, p in entries])
+
+def report_romanization(what, got, ref):
     exact = sum(g == r for g, r in zip(got, ref))
     errs = sum(edit_distance(g, r) for g, r in zip(got, ref))
     total = sum(len(r) for r in ref)
-    print(f"romanization of held-out words (transducer guess, spelled), {len(words)} words: "
-          f"same as the reference pronunciation's spelling {exact / len(words):.4f}, "
-          f"letter error rate {errs / total:.4f}")
+    print(f"romanization of held-out words, {what}, {len(ref)} words: "
+          f"same as the reference pronunciation's spelling {exact / len(ref):.4f}, "
+          f"letter error rate {errs / total:.4f} (spaces read as hyphens)")
 
 
 def main():
@@ -213,6 +223,7 @@ def main():
     r = sub.add_parser("romanize")
     r.add_argument("--model", required=True)
     r.add_argument("--cli", required=True)
+    r.add_argument("--crf", help="CRF model for the romanizer (default: the embedded one)")
     a = ap.parse_args()
     {"segment": cmd_segment, "g2p": cmd_g2p, "romanize": cmd_romanize}[a.cmd](a)
 
