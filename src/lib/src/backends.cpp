@@ -2,6 +2,7 @@
 // of this build answers with an error saying so.
 #include <thread>
 
+#include "romanize/romanizer.hpp"
 #include "separate/separator.hpp"
 #include "vnk_lib/backends.hpp"
 #include "vnk_lib/jobs.hpp"
@@ -16,10 +17,6 @@ namespace vnk_lib {
 namespace {
 
 using zelto::text::g2p::G2p;
-
-vnk::Error missing(const char* what) {
-  return vnk::Error(std::string(what) + " is not available in this build");
-}
 
 // The shared transducer model of the grapheme-to-phoneme front end.
 struct SharedG2p final : G2pModel {
@@ -57,6 +54,26 @@ class PipelineAligner final : public Aligner {
  private:
   zelto::pipeline::Aligner a_;
 };
+
+// The romanizer of lyric words; it guards its own mutable parts.
+class LyricRomanizer final : public Romanizer {
+ public:
+  explicit LyricRomanizer(std::unique_ptr<romanize::Romanizer> r) : r_(std::move(r)) {}
+  std::string word(const std::string& text) override { return r_->word(text); }
+
+ private:
+  std::unique_ptr<romanize::Romanizer> r_;
+};
+
+// The lexicon text, the shared transducer, then the segmentation model.
+vnk::Expected<std::unique_ptr<Romanizer>, vnk::Error> build_lyric_romanizer(Engine& engine) {
+  std::string lexicon = vnk_models::lexicon();
+  auto model = g2p(engine);
+  if (!model) return vnk::fail(std::move(model).error());
+  auto r = romanize::Romanizer::load(lexicon, transducer(**model), vnk_models::crf());
+  if (!r) return vnk::fail(r.error().as_error());
+  return std::unique_ptr<Romanizer>(std::make_unique<LyricRomanizer>(std::move(*r)));
+}
 
 // The acoustic model, the segmenter, then the front end over the lexicon and
 // the shared transducer; each model's plain bytes are released once built.
@@ -98,9 +115,7 @@ Backends Backends::real() {
     if (!model) return vnk::fail(model.error().as_error());
     return std::shared_ptr<const G2pModel>(std::make_shared<SharedG2p>(std::move(*model)));
   };
-  b.build_romanizer = [](Engine&) -> vnk::Expected<std::unique_ptr<Romanizer>, vnk::Error> {
-    return vnk::fail(missing("the romanizer"));
-  };
+  b.build_romanizer = build_lyric_romanizer;
   b.build_separator = []() -> vnk::Expected<std::unique_ptr<Separator>, vnk::Error> {
     vnk_models::Bytes bytes = vnk_models::separator();
     auto s = separate::Separator::load(bytes);

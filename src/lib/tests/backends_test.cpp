@@ -72,5 +72,24 @@ TEST(RealBackends, AlignThroughTheDispatcherReportsAMissingModelOrAligns) {
   }
 }
 
+TEST(RealBackends, RomanizeThroughTheDispatcher) {
+  Engine engine;
+  testing::RecordingHost host;
+  Executor executor(1);
+  Dispatcher d(engine, host, executor);
+  auto reply = testing::call(d, testing::json_request("romanize", {{"words", {"\u1780\u17B6\u179A", "ok"}}}));
+  ASSERT_TRUE(reply);
+  if (reply->kind == Reply::Kind::Reject) {
+    EXPECT_NE(reply->text.find("is missing from this build"), std::string::npos) << reply->text;
+    return;
+  }
+  const Json words = Json::parse(reply->text);
+  ASSERT_EQ(words.size(), 2u) << reply->text;
+  EXPECT_FALSE(words[0].get<std::string>().empty());
+  EXPECT_EQ(words[1], "ok");
+  EXPECT_NE(engine.romanizer.get(), nullptr);
+  EXPECT_NE(engine.g2p_model.get(), nullptr);
+}
+
 }  // namespace
 }  // namespace vnk_lib
