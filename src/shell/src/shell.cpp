@@ -110,11 +110,17 @@ void quit_action(GSimpleAction*, GVariant*, gpointer self) {
   g_application_quit(G_APPLICATION(static_cast<Shell::Impl*>(self)->app));
 }
 
+// The lexicon's attribution and the notices of the libraries and typefaces.
+constexpr const char* kLicence =
+#include "notices.inc"
+    ;
+
 void about_action(GSimpleAction*, GVariant*, gpointer self) {
   auto* shell = static_cast<Shell::Impl*>(self);
   const auto& p = shell->context.package;
   gtk_show_about_dialog(shell->window, "program-name", p.product_name.c_str(), "version", p.version.c_str(),
-                        "comments", "Karaoke videos from songs and their Khmer lyrics", nullptr);
+                        "comments", "Karaoke videos from songs and their Khmer lyrics", "license", kLicence,
+                        "wrap-license", TRUE, nullptr);
 }
 
 GMenu* section(std::initializer_list<std::pair<const char*, const char*>> items) {
