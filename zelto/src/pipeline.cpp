@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "vnk/lines.hpp"
 #include "vnk/utf8.hpp"
 
 #include "zelto/text/normalize.hpp"
@@ -53,16 +54,7 @@ vnk::Error PipelineError::as_error() const {
 
 std::vector<std::string_view> transcript_lines(std::string_view transcript) {
   std::vector<std::string_view> lines;
-  std::size_t from = 0;
-  while (from < transcript.size()) {
-    std::size_t end = transcript.find('\n', from);
-    const bool fed = end != std::string_view::npos;
-    if (!fed) end = transcript.size();
-    std::string_view line = transcript.substr(from, end - from);
-    if (fed && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    from = end + 1;
-  }
+  vnk::for_each_line(transcript, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

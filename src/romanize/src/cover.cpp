@@ -1,5 +1,7 @@
 #include "romanize/cover.hpp"
 
+#include "pieces.hpp"
+
 #include <optional>
 
 #include "romanize/spelling.hpp"
@@ -14,36 +16,6 @@ constexpr char32_t kCoeng = 0x17D2;
 bool starts_cluster(char32_t c) { return c >= 0x1780 && c <= 0x17B3; }
 bool is_lone_consonant(std::u32string_view cluster) {
   return cluster.size() == 1 && cluster[0] >= 0x1780 && cluster[0] <= 0x17A2;
-}
-
-std::vector<std::string_view> split_on_space(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-    std::size_t j = i;
-    while (j < text.size() && !(text[j] == ' ' || text[j] == '\t' || text[j] == '\n' || text[j] == '\r')) ++j;
-    if (j > i) out.push_back(text.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
-std::vector<std::string_view> parts_between_stops(std::string_view text) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t stop = text.find('.', start);
-    parts.push_back(text.substr(start, stop == std::string_view::npos ? stop : stop - start));
-    if (stop == std::string_view::npos) return parts;
-    start = stop + 1;
-  }
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -108,8 +80,8 @@ std::vector<Piece> cheapest_cover(std::string_view word,
 }
 
 bool well_formed(std::string_view normalized) {
-  for (std::string_view part : parts_between_stops(normalized)) {
-    const std::vector<std::string_view> tokens = split_on_space(part);
+  for (std::string_view part : pieces::between_stops(normalized)) {
+    const std::vector<std::string_view> tokens = pieces::tokens(part);
     std::size_t vowels = 0;
     std::size_t vowel_at = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -125,8 +97,8 @@ bool well_formed(std::string_view normalized) {
 std::string candidate_pronunciation(std::string_view phones) {
   const std::string normalized = split_phones(phones);
   std::string out;
-  for (std::string_view part : parts_between_stops(normalized)) {
-    part = trim(part);
+  for (std::string_view part : pieces::between_stops(normalized)) {
+    part = pieces::trim(part);
     if (part.empty()) continue;
     if (!out.empty()) out += " . ";
     out += part;

@@ -1,5 +1,7 @@
 #include "romanize/spelling.hpp"
 
+#include "pieces.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -152,33 +154,6 @@ std::string split_part(std::string_view part) {
   return out;
 }
 
-// Pieces of text between full stops.
-std::vector<std::string_view> cut_at_stops(std::string_view text) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t stop = text.find('.', start);
-    parts.push_back(text.substr(start, stop == std::string_view::npos ? stop : stop - start));
-    if (stop == std::string_view::npos) return parts;
-    start = stop + 1;
-  }
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::vector<std::string> tokens(std::string_view part) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < part.size()) {
-    while (i < part.size() && is_space(part[i])) ++i;
-    std::size_t j = i;
-    while (j < part.size() && !is_space(part[j])) ++j;
-    if (j > i) out.emplace_back(part.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
 // What follows the onset letters of one syllable.
 std::string rest_of(const spelling::Syllable& s, bool last) {
   if (!s.vowel) return {};
@@ -207,7 +182,7 @@ bool is_vowel(std::string_view phone) {
 
 std::string split_phones(std::string_view raw) {
   std::string out;
-  for (std::string_view part : cut_at_stops(raw)) {
+  for (std::string_view part : pieces::between_stops(raw)) {
     if (part.empty()) continue;
     if (!out.empty()) out += " . ";
     out += split_part(part);
@@ -219,8 +194,9 @@ namespace spelling {
 
 std::vector<Syllable> parse(std::string_view normalized) {
   std::vector<Syllable> syllables;
-  for (std::string_view part : cut_at_stops(normalized)) {
-    std::vector<std::string> toks = tokens(part);
+  for (std::string_view part : pieces::between_stops(normalized)) {
+    const std::vector<std::string_view> views = pieces::tokens(part);
+    std::vector<std::string> toks(views.begin(), views.end());
     if (toks.empty()) continue;
     Syllable s;
     const auto v = std::find_if(toks.begin(), toks.end(), [](const std::string& t) { return is_vowel(t); });

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "romanize/spelling.hpp"
+#include "vnk/lines.hpp"
 #include "vnk/utf8.hpp"
 
 namespace vnk_lib::romanize {
@@ -105,19 +106,12 @@ bool is_white_space(char32_t c) {
 Lexicon read_lexicon(std::string_view text) {
   Lexicon lexicon;
   lexicon.reserve(70000);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool terminated = end != std::string_view::npos;
-    if (!terminated) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (terminated && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    start = end + 1;
+  vnk::for_each_line(text, [&](std::string_view line) {
     const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) continue;
+    if (tab == std::string_view::npos) return;
     const auto [entry, inserted] = lexicon.try_emplace(canonical(line.substr(0, tab)));
     if (inserted) entry->second = split_phones(line.substr(tab + 1));
-  }
+  });
   return lexicon;
 }
 

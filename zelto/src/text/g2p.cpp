@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "vnk/lines.hpp"
 #include "vnk/utf8.hpp"
 
 namespace zelto::text::g2p {
@@ -37,18 +38,11 @@ std::string keep_pronounceable(std::string_view word) {
 std::unordered_map<std::string, std::string> read_lexicon(std::string_view text) {
   std::unordered_map<std::string, std::string> lexicon;
   lexicon.reserve(kLexiconEntries);
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t end = text.find('\n', from);
-    const bool fed = end != std::string_view::npos;
-    if (!fed) end = text.size();
-    std::string_view line = text.substr(from, end - from);
-    if (fed && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    from = end + 1;
+  vnk::for_each_line(text, [&](std::string_view line) {
     const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) continue;
+    if (tab == std::string_view::npos) return;
     lexicon.insert_or_assign(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
-  }
+  });
   return lexicon;
 }
 
