@@ -20,33 +20,17 @@
 #include <utility>
 #include <vector>
 
-#include "vnk/error.hpp"
 #include "separate/audio.hpp"
+#include "vnk/error.hpp"
 #include "vnk/expected.hpp"
+#include "vnk/locked.hpp"
 
 namespace vnk_lib {
 
 // A value behind a mutex: lock() hands out access for as long as the guard
 // lives. A job that throws while holding it unlocks it on the way out.
 template <class T>
-class Mutex {
- public:
-  class Guard {
-   public:
-    Guard(std::mutex& m, T& v) : lock_(m), value_(&v) {}
-    T& operator*() const { return *value_; }
-    T* operator->() const { return value_; }
-
-   private:
-    std::unique_lock<std::mutex> lock_;
-    T* value_;
-  };
-  Guard lock() { return Guard(mutex_, value_); }
-
- private:
-  std::mutex mutex_;
-  T value_{};
-};
+using Mutex = vnk::Locked<T>;
 
 // Set at most once. get() is lock-free once set; set() keeps the first value
 // stored and discards later ones.
