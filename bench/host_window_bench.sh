@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The real window under Xvfb: start-up to first paint, a small command's
-# round trip, and a 32 MiB raw body each way through the "vnk" scheme.
+# The real window under Xvfb: start-up to first paint (from the process's
+# exec), where the start-up time goes, a small command's round trip, and a
+# 32 MiB raw body each way through the "vnk" scheme.
 #   bench/host_window_bench.sh [build/src/lib/vornaki] [runs]
+# The first start-up run is the cold one (fresh caches in a new HOME).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 app=$(realpath "${1:-$here/../build/src/lib/vornaki}")
@@ -48,5 +50,7 @@ run_app() {
 }
 echo "start-up to first paint (process start to two animation frames after load):"
 for _ in $(seq 1 "$runs"); do run_app "$work/paint.js" | grep -o 'script done after [0-9.]* ms' || true; done
+echo "start-up stages (VNK_STARTUP_TRACE=1):"
+VNK_STARTUP_TRACE=1 run_app "$work/paint.js" | grep '^vnk-startup:' || true
 echo "round trips and 32 MiB bodies:"
 run_app "$work/transfer.js" | grep '^{' || true

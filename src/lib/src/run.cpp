@@ -74,6 +74,7 @@ vnk_shell::Context create_context() {
 }  // namespace
 
 int run(int argc, char** argv) {
+  vnk_shell::startup_mark("run");
   const CommandLine cli = parse(argc, argv);
   vnk_shell::Builder builder;
   builder.dialog_service();
@@ -93,11 +94,13 @@ int run(int argc, char** argv) {
   });
   builder.test_run(cli.test);
   vnk_shell::Context context = create_context();
+  vnk_shell::startup_mark("context created");
   auto shell = builder.build(std::move(context));
   if (!shell) {
     std::cerr << "error while building the application: " << shell.error() << std::endl;
     return 101;
   }
+  vnk_shell::startup_mark("application built");
   return (*shell)->run(cli.program, cli.documents);
 }
 

@@ -3,7 +3,18 @@
 namespace vnk_shell::scripts {
 
 const char* const kEngineWorkarounds = R"JS((() => {
-  try { document.createElement('video').canPlayType('video/mp4'); } catch (e) {}
+  // A media element must set GStreamer up before the first WebCodecs coder,
+  // or the web process aborts. The set-up scans the plugin registry, so it
+  // waits until the page has painted, unless something needs it sooner: a
+  // coder (or its isConfigSupported) in this page, or a worker, which could
+  // make a coder where this script cannot reach.
+  let mediaReady = false;
+  const prepareMedia = () => {
+    if (mediaReady) return;
+    mediaReady = true;
+    try { document.createElement('video').canPlayType('video/mp4'); } catch (e) {}
+  };
+  window.addEventListener('load', () => setTimeout(prepareMedia, 1000), { once: true });
 
   const unsupported = 'Blob and FormData request bodies are not supported here; send an ArrayBuffer';
   const nativeFetch = window.fetch.bind(window);
@@ -36,6 +47,27 @@ const char* const kEngineWorkarounds = R"JS((() => {
       if (isAv1(config)) throw new DOMException('AV1 encoding is not supported here', 'NotSupportedError');
       return configure.call(this, config);
     };
+  }
+
+  const statics = ['isConfigSupported', 'isTypeSupported'];
+  for (const name of ['VideoEncoder', 'VideoDecoder', 'AudioEncoder', 'AudioDecoder', 'ImageDecoder', 'Worker',
+                      'SharedWorker']) {
+    const native = window[name];
+    if (typeof native !== 'function') continue;
+    window[name] = new Proxy(native, {
+      construct(target, args, newTarget) {
+        prepareMedia();
+        return Reflect.construct(target, args, newTarget);
+      },
+      get(target, key) {
+        const value = Reflect.get(target, key, target);
+        if (!statics.includes(key) || typeof value !== 'function') return value;
+        return (...args) => {
+          prepareMedia();
+          return value.apply(target, args);
+        };
+      },
+    });
   }
 })();)JS";
 

@@ -3,7 +3,8 @@
 namespace vnk_shell::scripts {
 
 // WebKitGTK 2.50 workarounds: the first WebCodecs coder aborts the web process
-// unless a media element registered GStreamer first; Blob and FormData
+// unless a media element registered GStreamer first (done once the page has
+// painted, or before the first coder or worker); Blob and FormData
 // request bodies crash the UI process; AV1 encoding aborts on real lengths.
 extern const char* const kEngineWorkarounds;
 // New-window link clicks open in the system's browser through the opener.

@@ -12,13 +12,6 @@ namespace vnk_shell {
 
 namespace {
 
-// Taken as early as possible in the process.
-const auto kStart = std::chrono::steady_clock::now();
-
-double ms_since_start() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
-}
-
 void add_script(WebKitUserContentManager* manager, const char* source) {
   WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -64,10 +57,9 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     shell->ready = false;
     shell->listeners.clear();
   }
-  if (shell->parts.test) {
-    static const char* names[] = {"started", "redirected", "committed", "finished"};
-    std::cerr << "vnk-test: load " << names[event] << " after " << ms_since_start() << " ms" << std::endl;
-  }
+  static const char* names[] = {"load started", "load redirected", "load committed", "load finished"};
+  startup_mark(names[event]);
+  if (shell->parts.test) std::cerr << "vnk-test: " << names[event] << " after " << ms_since_start() << " ms" << std::endl;
   if (event == WEBKIT_LOAD_FINISHED && shell->parts.test) shell->start_test();
 }
 
@@ -131,8 +123,6 @@ GMenu* section(std::initializer_list<std::pair<const char*, const char*>> items)
 
 }  // namespace
 
-std::chrono::steady_clock::time_point process_start() { return kStart; }
-
 void Shell::Impl::install_menus() {
   action(app, "quit", G_CALLBACK(quit_action), this);
   action(app, "about", G_CALLBACK(about_action), this);
@@ -176,6 +166,7 @@ void Shell::Impl::create_window() {
     fail_setup("the window content " + w.content + " is not among the embedded page files");
     return;
   }
+  startup_mark("creating the window");
   window = GTK_WINDOW(gtk_application_window_new(app));
   gtk_window_set_title(window, w.title.c_str());
   gtk_window_set_default_size(window, w.width, w.height);
@@ -210,7 +201,9 @@ void Shell::Impl::create_window() {
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   for (const char* f : {"StorageAPI", "StorageAPIEstimate", "CanvasFilters"}) enable_feature(settings, f);
-  if (parts.test) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (parts.test || software_rendering) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "settings", settings,
                                       "user-content-manager", scripts, nullptr));
@@ -219,10 +212,13 @@ void Shell::Impl::create_window() {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
+  startup_mark("web view created");
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, ("vnk://app/" + w.content).c_str());
+  startup_mark("load requested");
   gtk_widget_show_all(GTK_WIDGET(window));
   gtk_window_present(window);
+  startup_mark("window shown");
 
   if (parts.test) std::cerr << "vnk-test: window shown after " << ms_since_start() << " ms" << std::endl;
   if (!setup_done) {
@@ -359,8 +355,12 @@ vnk::Expected<std::unique_ptr<Shell>, std::string> Builder::build(Context contex
   if (context.windows.empty()) return vnk::fail(std::string("no window is configured"));
   g_set_prgname(context.package.package_name.c_str());
   g_set_application_name(context.package.product_name.c_str());
+  const bool software = prepare_graphics();
+  startup_mark("gtk init");
   if (!gtk_init_check(nullptr, nullptr)) return vnk::fail(std::string("cannot open the display"));
+  startup_mark("gtk init done");
   auto impl = std::make_unique<Shell::Impl>();
+  impl->software_rendering = software;
   impl->context = std::move(context);
   impl->parts = std::move(*parts_);
   return std::unique_ptr<Shell>(new Shell(std::move(impl)));
@@ -373,7 +373,10 @@ int Shell::run(const std::string& program, const std::vector<std::string>& files
   Impl& s = *impl_;
   auto make = [&](GApplicationFlags flags) {
     s.app = gtk_application_new(s.context.package.identifier.c_str(), static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN | flags));
-    g_signal_connect(s.app, "startup", G_CALLBACK(+[](GApplication*, gpointer p) { static_cast<Impl*>(p)->install_menus(); }), &s);
+    g_signal_connect(s.app, "startup", G_CALLBACK(+[](GApplication*, gpointer p) {
+      startup_mark("application startup");
+      static_cast<Impl*>(p)->install_menus();
+    }), &s);
     g_signal_connect(s.app, "activate", G_CALLBACK(+[](GApplication*, gpointer p) {
       auto* shell = static_cast<Impl*>(p);
       shell->create_window();
@@ -392,6 +395,7 @@ int Shell::run(const std::string& program, const std::vector<std::string>& files
     }), &s);
   };
   make(G_APPLICATION_DEFAULT_FLAGS);
+  startup_mark("registering");
   GError* error = nullptr;
   if (!g_application_register(G_APPLICATION(s.app), nullptr, &error)) {
     // No session bus: run on our own.
@@ -414,6 +418,7 @@ int Shell::run(const std::string& program, const std::vector<std::string>& files
     g_object_unref(s.app);
     return 0;
   }
+  startup_mark("registered");
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   const int status = g_application_run(G_APPLICATION(s.app), 1, argv);
   g_object_unref(s.app);

@@ -29,6 +29,7 @@ struct Shell::Impl : App {
   GtkApplication* app = nullptr;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
+  bool software_rendering = false;  // no GPU: WebKit draws without GL
   bool setup_done = false;
   int exit_code = 0;
   bool failed = false;
@@ -64,8 +65,5 @@ struct Shell::Impl : App {
 vnk_lib::Responder responder_for(WebKitURISchemeRequest* request);
 void finish_status(WebKitURISchemeRequest* request, int status, const std::string& json_text);
 void finish_bytes(WebKitURISchemeRequest* request, int status, const char* type, GBytes* body);
-
-// Process start, for the test run's timings.
-std::chrono::steady_clock::time_point process_start();
 
 }  // namespace vnk_shell

@@ -1,6 +1,8 @@
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "vnk_config/assets.hpp"
 #include "vnk_shell/shell.hpp"
 
@@ -80,6 +82,31 @@ TEST(ContentTypes, ByExtension) {
   EXPECT_STREQ(content_type("assets/app.js"), "text/javascript; charset=utf-8");
   EXPECT_STREQ(content_type("fonts/a.woff2"), "font/woff2");
   EXPECT_STREQ(content_type("blob"), "application/octet-stream");
+}
+
+// Without a GPU the shell keeps GTK and WebKit off GL, but a setting the
+// user made in the environment stays as it is.
+TEST(Graphics, UserSettingsWin) {
+  setenv("GDK_GL", "always", 1);
+  unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+  const bool software = prepare_graphics();
+  EXPECT_EQ(software, !has_gpu());
+  EXPECT_STREQ(std::getenv("GDK_GL"), "always");
+  if (software) {
+    EXPECT_STREQ(std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "1");
+  } else {
+    EXPECT_EQ(std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), nullptr);
+  }
+  unsetenv("GDK_GL");
+  unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+}
+
+TEST(StartupClock, CountsFromTheProcessStart) {
+  const double a = ms_since_start();
+  const double b = ms_since_start();
+  EXPECT_GT(a, 0.0);
+  EXPECT_LT(a, 10 * 60e3);
+  EXPECT_GE(b, a);
 }
 
 }  // namespace

@@ -24,6 +24,22 @@ const equalBytes = (a, b) => {
 const timings = {};
 
 try {
+  // A WebCodecs encoder made as soon as the page has loaded does not take the
+  // web process down (the engine needs GStreamer set up first).
+  if (window.VideoEncoder) {
+    const errors = [];
+    const encoder = new VideoEncoder({ output: () => {}, error: (e) => errors.push(String(e)) });
+    encoder.configure({ codec: 'vp8', width: 64, height: 64, bitrate: 200000, framerate: 30 });
+    const canvas = new OffscreenCanvas(64, 64);
+    canvas.getContext('2d').fillRect(0, 0, 32, 32);
+    const frame = new VideoFrame(canvas, { timestamp: 0 });
+    encoder.encode(frame, { keyFrame: true });
+    frame.close();
+    await encoder.flush();
+    encoder.close();
+    check('an encoder right after load', errors.length === 0, errors);
+  }
+
   // The page came from the asset table.
   check('page origin', location.href.startsWith('vnk://app/'), location.href);
   const index = await fetch('/index.html');

@@ -80,4 +80,17 @@ std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::
 // The content type served for an asset path.
 const char* content_type(std::string_view path);
 
+// True when the machine has a GPU device node (DRM render node or NVIDIA's).
+bool has_gpu();
+// Called before GTK starts: without a GPU, keeps GTK and WebKit off GL
+// (unless the environment already says otherwise); true when it did.
+bool prepare_graphics();
+
+// Milliseconds since the process was started (its exec).
+double ms_since_start();
+// With VNK_STARTUP_TRACE=1 in the environment, writes "vnk-startup: <stage>
+// after <ms> ms" to standard error; otherwise does nothing.
+void startup_mark(const char* stage);
+bool startup_trace_enabled();
+
 }  // namespace vnk_shell
