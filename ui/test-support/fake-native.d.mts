@@ -10,6 +10,8 @@ export interface FakeConfig {
   errors?: Record<string, string>;
   dialogs?: { open?: unknown; save?: unknown };
   dispatch?: (event: string, payload: unknown) => void;
+  /** Raw bodies above this many bytes travel in parts (2 MiB by default). */
+  partSize?: number;
 }
 export interface FakeCall { kind: "cmd" | "shell" | "ready"; name: string; args?: Record<string, unknown> | null; headers?: Record<string, string>; size?: number }
 export interface FakeNative {
@@ -23,6 +25,8 @@ export interface FakeNative {
     revealed: string[];
     calls: FakeCall[];
     cancelled: number;
+    held: Map<string, { bytes: Uint8Array; taken: Set<number> }>;
+    uploads: Map<string, { bytes: Uint8Array; received: Set<number> }>;
   };
   handle(req: { path: string; headers?: Record<string, string>; contentType?: string; body?: Uint8Array }): { status: number; contentType: string; body: Uint8Array };
   emit(event: string, payload: unknown): boolean;

@@ -1,8 +1,9 @@
 // A stand-in for the native side of the page's wire protocol: every
 // application command, the shell commands the page uses (title, events,
 // dialogs, reveal), the ready handshake and both events. Replies and errors
-// are configurable per command. Used by the unit tests (as `fetch`) and by
-// the end-to-end harness (behind its HTTP server).
+// are configurable per command. Large raw bodies travel in parts as on the
+// native side (config.partSize, 2 MiB by default). Used by the unit tests (as
+// `fetch`) and by the end-to-end harness (behind its HTTP server).
 
 const STEM_A = new Uint8Array([82, 73, 70, 70]); // "RIFF"
 
@@ -50,7 +51,14 @@ export function createFakeNative(config = {}) {
     revealed: [],
     calls: [],
     cancelled: 0,
+    held: new Map(), // reply id -> {bytes, taken: Set}
+    uploads: new Map(), // upload id -> {bytes, received: Set}
   };
+  const partSize = config.partSize ?? 2 << 20;
+  const partCount = (size) => Math.ceil(size / partSize);
+  const partOf = (bytes, i) => bytes.subarray(i * partSize, Math.min(bytes.length, (i + 1) * partSize));
+  const newId = () => [...crypto.getRandomValues(new Uint8Array(16))].map((b) => b.toString(16).padStart(2, "0")).join("");
+  const ticket = (id, size) => ({ id, size, part_size: partSize, parts: partCount(size) });
   const fonts = config.fonts ?? {}; // family -> [{id, weight, italic, data?}]
   const replies = config.replies ?? {};
   const errors = config.errors ?? {};
@@ -187,6 +195,49 @@ export function createFakeNative(config = {}) {
       }
     }
     const req = { json: isJson ? args : null, raw: isJson ? null : body, headers };
+    const part = /^\/_ipc\/(part|upload)\/([0-9a-f]{32})\/(\d+)$/.exec(path);
+    if (part) {
+      const [, kind, id, index] = part;
+      const i = Number(index);
+      if (kind === "part") {
+        const held = state.held.get(id);
+        if (!held || i >= partCount(held.bytes.length) || held.taken.has(i)) return json(404, "no such reply part");
+        held.taken.add(i);
+        if (held.taken.size === partCount(held.bytes.length)) state.held.delete(id);
+        return bytes(partOf(held.bytes, i));
+      }
+      const up = state.uploads.get(id);
+      if (!up) return json(404, "no such upload");
+      if (i >= partCount(up.bytes.length) || up.received.has(i) || body.length !== partOf(up.bytes, i).length)
+        return reject("bad upload part");
+      up.bytes.set(body, i * partSize);
+      up.received.add(i);
+      return ok(null);
+    }
+    if (path === "/_ipc/upload") {
+      if (!Number.isInteger(args?.size) || args.size < 0) return reject("missing size");
+      const id = newId();
+      state.uploads.set(id, { bytes: new Uint8Array(args.size), received: new Set() });
+      return ok(ticket(id, args.size));
+    }
+    if (headers["x-vnk-upload"] !== undefined) {
+      const up = state.uploads.get(headers["x-vnk-upload"]);
+      state.uploads.delete(headers["x-vnk-upload"]);
+      if (!up) return reject("no such upload");
+      if (up.received.size !== partCount(up.bytes.length)) return reject("the request body is incomplete");
+      req.raw = up.bytes;
+      body = up.bytes;
+    }
+    const r = answer(path, req, args, body, headers);
+    if (headers["x-vnk-parts"] === "1" && r.contentType === "application/octet-stream" && r.body.length > partSize) {
+      const id = newId();
+      state.held.set(id, { bytes: r.body, taken: new Set() });
+      return { status: 200, contentType: "application/vnd.vnk.parts+json", body: new TextEncoder().encode(JSON.stringify(ticket(id, r.body.length))) };
+    }
+    return r;
+  }
+
+  function answer(path, req, args, body, headers) {
     if (path === "/_ipc/ready") {
       state.ready = true;
       state.calls.push({ kind: "ready", name: "ready" });

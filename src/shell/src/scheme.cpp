@@ -1,8 +1,12 @@
 // The "vnk" scheme: page files from the asset table, commands under /_ipc/.
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "body_read.hpp"
+#include "reply_stream.hpp"
 #include "shell_impl.hpp"
 
 namespace vnk_shell {
@@ -10,7 +14,10 @@ namespace vnk_shell {
 namespace {
 
 constexpr const char* kOrigin = "vnk://app";
-constexpr std::size_t kReadChunk = 4 << 20;
+// The page asks for large replies in parts; names a body sent in parts.
+constexpr const char* kPartsHeader = "x-vnk-parts";
+constexpr const char* kUploadHeader = "x-vnk-upload";
+constexpr const char* kPartsType = "application/vnd.vnk.parts+json";
 
 const char* reason(int status) {
   switch (status) {
@@ -31,70 +38,36 @@ GBytes* bytes_of(vnk_lib::Bytes bytes) {
 
 GBytes* bytes_of(const std::string& text) { return g_bytes_new(text.data(), text.size()); }
 
-// One asynchronous body read in large chunks, then the call goes on.
-struct BodyRead {
-  Shell::Impl* shell;
-  WebKitURISchemeRequest* request;
-  std::string path;
-  vnk_lib::Request call;
-  std::string content_type;
-  GInputStream* stream;
-  vnk_lib::Bytes body;
-};
-
-void read_more(BodyRead* read);
-
-void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* read = static_cast<BodyRead*>(data);
-  GError* error = nullptr;
-  GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
-  if (chunk == nullptr) {
-    finish_status(read->request, 400, vnk_lib::dump(vnk_lib::Json(std::string("cannot read the request body: ") +
-                                                                   (error ? error->message : "?"))));
-    g_clear_error(&error);
-    g_object_unref(read->stream);
-    g_object_unref(read->request);
-    delete read;
-    return;
-  }
-  gsize n = 0;
-  const auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &n));
-  if (n > 0) {
-    read->body.insert(read->body.end(), p, p + n);
-    g_bytes_unref(chunk);
-    read_more(read);
-    return;
-  }
-  g_bytes_unref(chunk);
-  g_object_unref(read->stream);
-  if (read->content_type.rfind("application/json", 0) != 0) {
-    read->call.body = std::move(read->body);
-  } else {
-    read->call.body = vnk_lib::Json::object();
-    if (!read->body.empty()) {
-      auto parsed = vnk_lib::Json::parse(read->body.begin(), read->body.end(), nullptr, false);
-      if (parsed.is_discarded()) {
-        finish_status(read->request, 400, vnk_lib::dump(vnk_lib::Json("the request body is not valid JSON")));
-        g_object_unref(read->request);
-        delete read;
-        return;
-      }
-      read->call.body = std::move(parsed);
-    }
-  }
-  read->shell->handle_ipc(read->request, read->path, std::move(read->call), read->content_type);
-  g_object_unref(read->request);
-  delete read;
+// "<id>/<index>": an id of 32 hex digits and a decimal part number.
+std::optional<std::pair<std::string, std::size_t>> part_address(const std::string& rest) {
+  const std::size_t slash = rest.find('/');
+  if (slash != 32) return std::nullopt;
+  const std::string id = rest.substr(0, slash);
+  const std::string index = rest.substr(slash + 1);
+  const auto hex = [](char c) { return g_ascii_isxdigit(c) && !g_ascii_isupper(c); };
+  const auto digit = [](char c) { return g_ascii_isdigit(c); };
+  if (!std::all_of(id.begin(), id.end(), hex)) return std::nullopt;
+  if (index.empty() || index.size() > 9 || !std::all_of(index.begin(), index.end(), digit)) return std::nullopt;
+  return std::make_pair(id, static_cast<std::size_t>(std::stoul(index)));
 }
 
-void read_more(BodyRead* read) {
-  g_input_stream_read_bytes_async(read->stream, kReadChunk, G_PRIORITY_DEFAULT, nullptr, on_chunk, read);
+std::string ticket_json(const PartTicket& t) {
+  vnk_lib::Json j = vnk_lib::Json::object();
+  j["id"] = t.id;
+  j["size"] = t.size;
+  j["part_size"] = t.part_size;
+  j["parts"] = t.parts;
+  return vnk_lib::dump(j);
+}
+
+void reject(WebKitURISchemeRequest* request, int status, const std::string& text) {
+  finish_status(request, status, vnk_lib::dump(vnk_lib::Json(text)));
 }
 
 }  // namespace
 
 void finish_bytes(WebKitURISchemeRequest* request, int status, const char* type, GBytes* body) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  GInputStream* stream = reply_stream_new(body);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason(status));
@@ -113,18 +86,19 @@ void finish_status(WebKitURISchemeRequest* request, int status, const std::strin
   finish_bytes(request, status, "application/json", bytes_of(json_text));
 }
 
-vnk_lib::Responder responder_for(WebKitURISchemeRequest* request) {
+vnk_lib::Responder responder_for(WebKitURISchemeRequest* request, Shell::Impl* split) {
   g_object_ref(request);
   // The request is released with the last copy of the responder.
   auto held = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* r) {
     g_main_context_invoke(nullptr, [](gpointer p) -> gboolean { g_object_unref(p); return G_SOURCE_REMOVE; }, r);
   });
-  return [held](vnk_lib::Reply reply) {
+  return [held, split](vnk_lib::Reply reply) {
     struct Done {
       std::shared_ptr<WebKitURISchemeRequest> request;
       vnk_lib::Reply reply;
+      Shell::Impl* split;
     };
-    auto* done = new Done{held, std::move(reply)};
+    auto* done = new Done{held, std::move(reply), split};
     g_main_context_invoke(nullptr, [](gpointer p) -> gboolean {
       auto* d = static_cast<Done*>(p);
       WebKitURISchemeRequest* r = d->request.get();
@@ -132,9 +106,17 @@ vnk_lib::Responder responder_for(WebKitURISchemeRequest* request) {
         case vnk_lib::Reply::Kind::Value:
           finish_bytes(r, 200, "application/json", bytes_of(d->reply.text));
           break;
-        case vnk_lib::Reply::Kind::Raw:
-          finish_bytes(r, 200, "application/octet-stream", bytes_of(std::move(d->reply.bytes)));
+        case vnk_lib::Reply::Kind::Raw: {
+          GBytes* bytes = bytes_of(std::move(d->reply.bytes));
+          if (d->split != nullptr && d->split->bodies.splits(g_bytes_get_size(bytes))) {
+            // A large reply is fetched in parts; the page gets where they are.
+            finish_bytes(r, 200, kPartsType, bytes_of(ticket_json(d->split->hold_reply(bytes))));
+            g_bytes_unref(bytes);
+          } else {
+            finish_bytes(r, 200, "application/octet-stream", bytes);
+          }
           break;
+        }
         case vnk_lib::Reply::Kind::Reject:
           finish_status(r, 400, vnk_lib::dump(vnk_lib::Json(d->reply.text)));
           break;
@@ -214,24 +196,100 @@ void Shell::Impl::serve_ipc(WebKitURISchemeRequest* request, const std::string& 
     }
   }
   for (auto& c : type) c = static_cast<char>(g_ascii_tolower(c));
+  const std::string rest = path.substr(std::strlen("/_ipc/"));
+  if (rest.rfind("part/", 0) == 0) {
+    serve_reply_part(request, rest.substr(std::strlen("part/")));
+    return;
+  }
+  const bool json = type.rfind("application/json", 0) == 0;
+  std::size_t hint = 0;
+  std::optional<std::pair<std::string, std::size_t>> upload_part;
+  if (rest.rfind("upload/", 0) == 0) {
+    upload_part = part_address(rest.substr(std::strlen("upload/")));
+    if (!upload_part) return reject(request, 404, "not found");
+    hint = bodies.part_size();
+  }
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   if (body == nullptr) {
-    if (type.rfind("application/json", 0) == 0) call.body = vnk_lib::Json::object();
+    if (json) call.body = vnk_lib::Json::object();
     else call.body = vnk_lib::Bytes();
-    handle_ipc(request, path, std::move(call), type);
+    body_ready(request, path, std::move(call), std::move(upload_part));
     return;
   }
   g_object_ref(request);
-  auto* read = new BodyRead{this, request, path, std::move(call), type, body, {}};
-  if (headers != nullptr) {
-    const goffset length = soup_message_headers_get_content_length(headers);
-    if (length > 0) read->body.reserve(static_cast<std::size_t>(length));
+  auto pending = std::make_shared<vnk_lib::Request>(std::move(call));
+  read_body(body, hint, [this, request, path, json, pending, upload_part](auto bytes) {
+    vnk_lib::Request got = std::move(*pending);
+    if (!bytes) {
+      reject(request, 400, bytes.error());
+    } else if (!json) {
+      got.body = std::move(*bytes);
+      body_ready(request, path, std::move(got), upload_part);
+    } else {
+      got.body = vnk_lib::Json::object();
+      if (!bytes->empty()) got.body = vnk_lib::Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+      if (std::get<vnk_lib::Json>(got.body).is_discarded()) reject(request, 400, "the request body is not valid JSON");
+      else body_ready(request, path, std::move(got), upload_part);
+    }
+    g_object_unref(request);
+  });
+}
+
+void Shell::Impl::body_ready(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call,
+                             std::optional<std::pair<std::string, std::size_t>> upload_part) {
+  const auto now = PartStore::Clock::now();
+  if (path == "/_ipc/upload") {
+    // A body in parts: {"size": bytes}; the reply names the buffer.
+    const vnk_lib::Json* args = std::get_if<vnk_lib::Json>(&call.body);
+    const vnk_lib::Json* size = args && args->is_object() && args->contains("size") ? &(*args)["size"] : nullptr;
+    if (size == nullptr || !size->is_number_unsigned()) return reject(request, 400, "missing size");
+    auto ticket = bodies.open_upload(size->get<std::size_t>(), now);
+    if (!ticket) return reject(request, 400, ticket.error());
+    arm_sweep();
+    return finish_status(request, 200, ticket_json(*ticket));
   }
-  read_more(read);
+  if (upload_part) {
+    const vnk_lib::Bytes* bytes = std::get_if<vnk_lib::Bytes>(&call.body);
+    if (bytes == nullptr) return reject(request, 400, "expected a binary body");
+    auto put = bodies.put_upload_part(upload_part->first, upload_part->second, *bytes, now);
+    if (!put) return reject(request, put.error() == "no such upload" ? 404 : 400, put.error());
+    return finish_status(request, 200, "null");
+  }
+  if (const std::string* id = call.header(kUploadHeader); id != nullptr && path.rfind("/_ipc/cmd/", 0) == 0) {
+    auto whole = bodies.take_upload(*id);
+    if (!whole) return reject(request, 400, whole.error());
+    call.body = std::move(*whole);
+  }
+  const std::string* split = call.header(kPartsHeader);
+  handle_ipc(request, path, std::move(call), split != nullptr && *split == "1");
+}
+
+void Shell::Impl::serve_reply_part(WebKitURISchemeRequest* request, const std::string& address) {
+  const auto where = part_address(address);
+  GBytes* part = where ? bodies.take_reply_part(where->first, where->second, PartStore::Clock::now()) : nullptr;
+  if (part == nullptr) return reject(request, 404, "no such reply part");
+  finish_bytes(request, 200, "application/octet-stream", part);
+}
+
+PartTicket Shell::Impl::hold_reply(GBytes* whole) {
+  PartTicket ticket = bodies.hold_reply(whole, PartStore::Clock::now());
+  arm_sweep();
+  return ticket;
+}
+
+void Shell::Impl::arm_sweep() {
+  if (sweep_timer != 0) return;
+  sweep_timer = g_timeout_add_seconds(5, [](gpointer p) -> gboolean {
+    auto* shell = static_cast<Shell::Impl*>(p);
+    shell->bodies.sweep(PartStore::Clock::now());
+    if (!shell->bodies.empty()) return G_SOURCE_CONTINUE;
+    shell->sweep_timer = 0;
+    return G_SOURCE_REMOVE;
+  }, this);
 }
 
 void Shell::Impl::handle_ipc(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call,
-                             std::string) {
+                             bool split_replies) {
   const std::string cmd = "/_ipc/cmd/";
   const std::string shell_prefix = "/_ipc/shell/";
   if (path == "/_ipc/ready") {
@@ -242,7 +300,7 @@ void Shell::Impl::handle_ipc(WebKitURISchemeRequest* request, const std::string&
   if (path.rfind(cmd, 0) == 0) {
     call.command = vnk_lib::percent_decode(path.substr(cmd.size()));
     const std::string name = call.command;
-    auto respond = responder_for(request);
+    auto respond = responder_for(request, split_replies ? this : nullptr);
     if (!parts.invoke || !parts.invoke(*this, std::move(call), respond)) {
       respond(vnk_lib::Reply::reject("Command " + name + " not found"));
     }
@@ -257,7 +315,7 @@ void Shell::Impl::handle_ipc(WebKitURISchemeRequest* request, const std::string&
     }
     const vnk_lib::Json* args = std::get_if<vnk_lib::Json>(&call.body);
     static const vnk_lib::Json empty = vnk_lib::Json::object();
-    shell_command(name, args ? *args : empty, responder_for(request));
+    shell_command(name, args ? *args : empty, responder_for(request, nullptr));
     return;
   }
   finish_status(request, 404, vnk_lib::dump(vnk_lib::Json("not found")));

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "parts.hpp"
 #include "vnk_shell/shell.hpp"
 
 namespace vnk_shell {
@@ -55,14 +57,23 @@ struct Shell::Impl : App {
   static void on_scheme(WebKitURISchemeRequest* request, gpointer self);
   void serve_asset(WebKitURISchemeRequest* request, const std::string& path, bool head);
   void serve_ipc(WebKitURISchemeRequest* request, const std::string& path);
+  void body_ready(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call,
+                  std::optional<std::pair<std::string, std::size_t>> upload_part);
   void handle_ipc(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call,
-                  std::string content_type);
+                  bool split_replies);
+  // Large bodies in parts.
+  PartStore bodies;
+  guint sweep_timer = 0;
+  void serve_reply_part(WebKitURISchemeRequest* request, const std::string& address);
+  PartTicket hold_reply(GBytes* whole);
+  void arm_sweep();
   // The shell's own commands; replies through respond.
   void shell_command(const std::string& name, const vnk_lib::Json& args, vnk_lib::Responder respond);
 };
 
-// Finishes a scheme request on the main thread, from any thread.
-vnk_lib::Responder responder_for(WebKitURISchemeRequest* request);
+// Finishes a scheme request on the main thread, from any thread; with `split`,
+// a large raw reply is held there and fetched in parts.
+vnk_lib::Responder responder_for(WebKitURISchemeRequest* request, Shell::Impl* split);
 void finish_status(WebKitURISchemeRequest* request, int status, const std::string& json_text);
 void finish_bytes(WebKitURISchemeRequest* request, int status, const char* type, GBytes* body);
 

@@ -119,6 +119,80 @@ try {
   timings.download_32mib_ms = performance.now() - t0;
   check('32 MiB up and back', up.status === 200 && down.status === 200 && equalBytes(down.body, big.buffer));
 
+  // Large bodies in parts, as the page's bridge sends them: up into a buffer
+  // named by the command, back as a ticket whose parts are fetched at once.
+  const PARTS = 'application/vnd.vnk.parts+json';
+  const ticketOf = (r) => JSON.parse(new TextDecoder().decode(r.body));
+  const partsOf = (t) => Array.from({ length: t.parts }, (_, i) => i);
+  const upParts = async (bytes) => {
+    const t = (await send('/_ipc/upload', json({ size: bytes.byteLength }))).body;
+    const puts = await Promise.all(partsOf(t).map((i) => send(`/_ipc/upload/${t.id}/${i}`,
+      raw(bytes.subarray(i * t.part_size, Math.min(t.size, (i + 1) * t.part_size))))));
+    return { t, ok: puts.every((p) => p.status === 200) };
+  };
+  const getParts = async (t) => {
+    const out = new Uint8Array(t.size);
+    const got = await Promise.all(partsOf(t).map(async (i) => {
+      const r = await send(`/_ipc/part/${t.id}/${i}`, { method: 'POST' });
+      if (r.status === 200) out.set(new Uint8Array(r.body), i * t.part_size);
+      return r.status;
+    }));
+    return got.every((s) => s === 200) ? out.buffer : null;
+  };
+  const inParts = { 'x-vnk-parts': '1' };
+  t0 = performance.now();
+  const bigUp = await upParts(big);
+  const partsWritten = await cmd('write_project', raw(undefined, { 'x-path': encodeURIComponent(bigPath), 'x-vnk-upload': bigUp.t.id }));
+  timings.upload_32mib_parts_ms = performance.now() - t0;
+  t0 = performance.now();
+  const held = await cmd('read_project', { method: 'POST', headers: Object.assign({ 'Content-Type': 'application/json' }, inParts),
+                                           body: JSON.stringify({ path: bigPath }) });
+  const bigBack = held.type === PARTS ? await getParts(ticketOf(held)) : null;
+  timings.download_32mib_parts_ms = performance.now() - t0;
+  check('32 MiB up and back in parts', bigUp.ok && partsWritten.status === 200 && held.type === PARTS &&
+        bigBack !== null && equalBytes(bigBack, big.buffer), { up: bigUp.t, written: partsWritten.body, type: held.type });
+
+  // One part goes whole; one part and a byte comes as two parts, each once.
+  const part = bigUp.t.part_size;
+  const onePath = folder + '/one-part.vnk', overPath = folder + '/one-part-and-a-byte.vnk';
+  await cmd('write_project', raw(big.subarray(0, part), { 'x-path': encodeURIComponent(onePath) }));
+  await cmd('write_project', raw(big.subarray(0, part + 1), { 'x-path': encodeURIComponent(overPath) }));
+  const readIn = (path) => cmd('read_project', { method: 'POST', headers: Object.assign({ 'Content-Type': 'application/json' }, inParts),
+                                                 body: JSON.stringify({ path }) });
+  const one = await readIn(onePath);
+  check('a reply of one part comes whole', one.type === 'application/octet-stream' && one.body.byteLength === part, one.type);
+  const over = await readIn(overPath);
+  const overTicket = over.type === PARTS ? ticketOf(over) : {};
+  check('one part and a byte comes in two parts', overTicket.parts === 2 && overTicket.size === part + 1 &&
+        /^[0-9a-f]{32}$/.test(overTicket.id), overTicket);
+  // A frame of another origin cannot take a part.
+  const partFrame = document.createElement('iframe');
+  partFrame.sandbox = 'allow-scripts';
+  partFrame.srcdoc = `<script>fetch("vnk://app/_ipc/part/${overTicket.id}/1", { method: "POST" }).then((r) => parent.postMessage("status " + r.status, "*"),` +
+    ' () => parent.postMessage("refused", "*"));<\/script>';
+  const partFrameAnswer = new Promise((r) => window.addEventListener('message', (e) => r(String(e.data)), { once: true }));
+  document.body.appendChild(partFrame);
+  const partFrameResult = await Promise.race([partFrameAnswer, sleep(3000).then(() => 'no answer')]);
+  partFrame.remove();
+  check('a frame of another origin cannot take a reply part', partFrameResult !== 'status 200', partFrameResult);
+  const second = await send(`/_ipc/part/${overTicket.id}/1`, { method: 'POST' });
+  const secondAgain = await send(`/_ipc/part/${overTicket.id}/1`, { method: 'POST' });
+  check('a part is served once', second.status === 200 && second.body.byteLength === 1 &&
+        secondAgain.status === 404 && secondAgain.body === 'no such reply part', [second.status, secondAgain.body]);
+  const unknown = await send(`/_ipc/part/${'0'.repeat(32)}/0`, { method: 'POST' });
+  const malformed = await send('/_ipc/part/../0', { method: 'POST' });
+  const beyond = await send(`/_ipc/part/${overTicket.id}/2`, { method: 'POST' });
+  check('unknown parts are refused', [unknown.status, malformed.status, beyond.status].every((s) => s === 404),
+        [unknown.body, malformed.body, beyond.body]);
+  // Uploads in parts: a part of the wrong length, and a command that comes too early.
+  const partial = (await send('/_ipc/upload', json({ size: part + 1 }))).body;
+  const shortPart = await send(`/_ipc/upload/${partial.id}/0`, raw(big.subarray(0, part - 1)));
+  const early = await cmd('write_project', raw(undefined, { 'x-path': encodeURIComponent(onePath), 'x-vnk-upload': partial.id }));
+  const late = await send(`/_ipc/upload/${partial.id}/1`, raw(big.subarray(0, 1)));
+  check('a bad upload part is refused', shortPart.status === 400 && shortPart.body === 'bad upload part', shortPart.body);
+  check('an incomplete upload is refused, then gone', early.status === 400 && early.body === 'the request body is incomplete' &&
+        late.status === 404 && late.body === 'no such upload', [early.body, late.body]);
+
   // A frame of another (opaque) origin cannot run commands.
   const frame = document.createElement('iframe');
   frame.sandbox = 'allow-scripts';

@@ -1,6 +1,7 @@
 // The page's half of the wire protocol: commands are POSTs to the page's own
 // origin under /_ipc/, events arrive as "vnk:event" CustomEvents on window
-// once the page has sent its ready handshake.
+// once the page has sent its ready handshake. Raw bodies above SPLIT_ABOVE
+// travel in parts, several requests at once, both ways (docs/ipc.md).
 
 export type RawBody = ArrayBuffer | Uint8Array;
 export type Reply = unknown;
@@ -18,6 +19,22 @@ export interface TransportEnv {
   fetch: typeof fetch;
   /** Where "vnk:event" CustomEvents are dispatched (the window). */
   events: EventTarget;
+  /** Raw request bodies above this many bytes are sent in parts (tests make it small). */
+  splitAbove?: number;
+}
+
+/** Raw bodies above 2 MiB go in parts; the native side names the part size. */
+export const SPLIT_ABOVE = 2 << 20;
+/** Part requests in flight at once. */
+export const PARTS_IN_FLIGHT = 8;
+const PARTS_TYPE = "application/vnd.vnk.parts+json";
+
+/** Where a body in parts lives: `parts` parts of `part_size` bytes, the last one shorter. */
+interface Ticket {
+  id: string;
+  size: number;
+  part_size: number;
+  parts: number;
 }
 
 /** Percent-encodes a header value: everything but A–Z a–z 0–9 - _ . ! ~ * ' ( ) as %HH of its UTF-8 bytes. */
@@ -32,21 +49,82 @@ function asMessage(body: string): string {
   }
 }
 
+async function checked(res: Response): Promise<Response> {
+  if (!res.ok) throw new Error(asMessage(await res.text()));
+  return res;
+}
+
+/** Runs run(0) … run(count - 1), at most `limit` at a time; the first failure rejects. */
+export async function inParallel(count: number, limit: number, run: (index: number) => Promise<void>): Promise<void> {
+  let next = 0;
+  let failed = false;
+  const worker = async () => {
+    try {
+      while (next < count && !failed) await run(next++);
+    } catch (err) {
+      failed = true;
+      throw err;
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(limit, count) }, worker));
+}
+
+const asBytes = (raw: RawBody): Uint8Array => (raw instanceof Uint8Array ? raw : new Uint8Array(raw));
+
+/** Sends a large body in parts; resolves with the name the command refers to it by. */
+async function upload(env: TransportEnv, bytes: Uint8Array): Promise<string> {
+  const opened = await checked(
+    await env.fetch("/_ipc/upload", {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ size: bytes.byteLength }),
+    }),
+  );
+  const t = JSON.parse(await opened.text()) as Ticket;
+  await inParallel(t.parts, PARTS_IN_FLIGHT, async (i) => {
+    const part = bytes.subarray(i * t.part_size, Math.min(t.size, (i + 1) * t.part_size));
+    await checked(
+      await env.fetch(`/_ipc/upload/${t.id}/${i}`, {
+        method: "POST",
+        headers: { "Content-Type": "application/octet-stream" },
+        body: part as BodyInit,
+      }),
+    );
+  });
+  return t.id;
+}
+
+/** Fetches every part of a large reply, each once, into one buffer. */
+async function download(env: TransportEnv, t: Ticket): Promise<ArrayBuffer> {
+  const out = new Uint8Array(t.size);
+  await inParallel(t.parts, PARTS_IN_FLIGHT, async (i) => {
+    const res = await checked(await env.fetch(`/_ipc/part/${t.id}/${i}`, { method: "POST" }));
+    const part = new Uint8Array(await res.arrayBuffer());
+    const at = i * t.part_size;
+    if (part.byteLength !== Math.min(t.part_size, t.size - at)) throw new Error("a reply part has the wrong length");
+    out.set(part, at);
+  });
+  return out.buffer;
+}
+
 async function post(env: TransportEnv, path: string, req: CommandRequest): Promise<Reply> {
-  const headers: Record<string, string> = {};
+  // Large raw replies may come in parts.
+  const headers: Record<string, string> = { "x-vnk-parts": "1" };
   for (const [k, v] of Object.entries(req.headers ?? {})) headers[k] = encodeHeader(v);
-  let body: BodyInit;
+  let body: BodyInit | undefined;
   if (req.raw !== undefined) {
     headers["Content-Type"] = "application/octet-stream";
-    body = req.raw as BodyInit;
+    const bytes = asBytes(req.raw);
+    if (bytes.byteLength > (env.splitAbove ?? SPLIT_ABOVE)) headers["x-vnk-upload"] = await upload(env, bytes);
+    else body = req.raw as BodyInit;
   } else {
     headers["Content-Type"] = "application/json";
     body = JSON.stringify(req.args ?? {});
   }
-  const res = await env.fetch(path, { method: "POST", headers, body });
-  if (!res.ok) throw new Error(asMessage(await res.text()));
+  const res = await checked(await env.fetch(path, { method: "POST", headers, body }));
   const type = res.headers.get("content-type") ?? "";
   if (type.startsWith("application/json")) return JSON.parse(await res.text()) as Reply;
+  if (type.startsWith(PARTS_TYPE)) return download(env, JSON.parse(await res.text()) as Ticket);
   return res.arrayBuffer();
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+// Large bodies travel in parts, several requests at once: WebKit's cost per
+// request grows faster than its size. A raw reply above the part size is kept
+// here under an unguessable id until the page has fetched every part once (or
+// nobody asked for a part for a while); a large request body is sent in parts
+// into a buffer kept here, then named by the command that uses it.
+#include <glib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vnk/expected.hpp"
+#include "vnk_lib/ipc.hpp"
+
+namespace vnk_shell {
+
+struct PartTicket {
+  std::string id;
+  std::size_t size = 0;
+  std::size_t part_size = 0;
+  std::size_t parts = 0;
+};
+
+class PartStore {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::size_t kPartSize = 2 << 20;
+
+  explicit PartStore(std::size_t part_size = kPartSize, Clock::duration idle = std::chrono::seconds(60));
+  ~PartStore();
+  PartStore(const PartStore&) = delete;
+  PartStore& operator=(const PartStore&) = delete;
+
+  std::size_t part_size() const { return part_size_; }
+  // Replies of at most one part go whole.
+  bool splits(std::size_t size) const { return size > part_size_; }
+
+  // Keeps a reply (takes a reference) and names it.
+  PartTicket hold_reply(GBytes* whole, Clock::time_point now);
+  // Part `index` of a held reply, once (a new reference); nullptr for an
+  // unknown id, an index out of range or a part already taken. The reply is
+  // dropped once every part was taken.
+  GBytes* take_reply_part(const std::string& id, std::size_t index, Clock::time_point now);
+
+  // A buffer for a request body of `size` bytes, sent in parts.
+  vnk::Expected<PartTicket, std::string> open_upload(std::size_t size, Clock::time_point now);
+  // Copies part `index`; it must have the part's exact length and come once.
+  vnk::Expected<void, std::string> put_upload_part(const std::string& id, std::size_t index,
+                                                   const vnk_lib::Bytes& bytes, Clock::time_point now);
+  // The whole body once every part arrived; the upload is dropped either way.
+  vnk::Expected<vnk_lib::Bytes, std::string> take_upload(const std::string& id);
+
+  // Drops what nobody touched for longer than the idle time.
+  void sweep(Clock::time_point now);
+  bool empty() const { return replies_.empty() && uploads_.empty(); }
+
+ private:
+  struct Reply {
+    GBytes* whole;
+    std::vector<bool> taken;
+    std::size_t left;
+    Clock::time_point touched;
+  };
+  struct Upload {
+    vnk_lib::Bytes bytes;
+    std::vector<bool> received;
+    std::size_t left;
+    Clock::time_point touched;
+  };
+  std::size_t part_length(std::size_t size, std::size_t index) const;
+  std::size_t count(std::size_t size) const { return (size + part_size_ - 1) / part_size_; }
+
+  std::size_t part_size_;
+  Clock::duration idle_;
+  std::map<std::string, Reply> replies_;
+  std::map<std::string, Upload> uploads_;
+};
+
+// 128 random bits from the system's generator, as 32 lowercase hex digits.
+std::string random_id();
+
+}  // namespace vnk_shell
