@@ -162,4 +162,26 @@ export const checks = [
       assert.equal(align.size, 12);
     },
   ],
+  [
+    "large bodies travel in parts both ways, byte-exact",
+    async ({ page, native }) => {
+      const out = await page.evaluate(async () => {
+        const b = window.__vnkGallery;
+        const size = (5 << 20) + 3;
+        const bytes = new Uint8Array(size);
+        for (let i = 0; i < size; i++) bytes[i] = (i * 7 + 3) & 255;
+        await b.writeProject("/tmp/big.vnk", bytes);
+        const back = new Uint8Array(await b.readProject("/tmp/big.vnk"));
+        let same = back.length === size;
+        for (let i = 0; same && i < size; i++) same = back[i] === bytes[i];
+        return { same, length: back.length };
+      });
+      assert.deepEqual(out, { same: true, length: (5 << 20) + 3 });
+      const write = native.state.calls.find((c) => c.name === "write_project" && c.headers["x-vnk-upload"]);
+      assert.ok(write, "the body went in parts");
+      assert.equal(write.size, (5 << 20) + 3, "the command got the whole body");
+      assert.equal(native.state.held.size, 0, "every reply part was fetched");
+      assert.equal(native.state.uploads.size, 0);
+    },
+  ],
 ];
