@@ -8,6 +8,7 @@
 
 #include "vnk_config/assets.hpp"
 #include "vnk_lib/commands.hpp"
+#include "vnk_lib/engines_module.hpp"
 #include "vnk_lib/files.hpp"
 #include "vnk_shell/shell.hpp"
 
@@ -80,7 +81,7 @@ int run(int argc, char** argv) {
   builder.dialog_service();
   builder.opener_service(true);
   // Never destroyed: jobs may still hold it while the process ends.
-  Engine& engine = *new Engine();
+  Engine& engine = *new Engine(module_backends(engines_module_path()));
   builder.setup([&engine, documents = cli.documents](vnk_shell::App& app) { queue_open(engine, app, documents); });
   builder.invoke_handler([&engine](vnk_shell::App& app, Request request, Responder respond) {
     return Dispatcher(engine, app, Executor::shared()).dispatch(std::move(request), std::move(respond));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "test_host.hpp"
+#include "vnk_lib/engines_module.hpp"
 #include "vnk_lib/jobs.hpp"
 
 namespace vnk_lib {
@@ -32,6 +33,34 @@ TEST(RealBackends, DecodeAndEncodeTheStems) {
   EXPECT_EQ(b.encode_wav(*song).size(), 44u + 4 * 1000);
   auto junk = b.decode(Bytes{1, 2, 3});
   EXPECT_FALSE(junk);
+}
+
+// The app reaches the same backends through the engines module.
+TEST(EnginesModule, ForwardsToTheRealBackends) {
+  const Backends b = module_backends(VNK_ENGINES_MODULE);
+  auto song = b.decode(wav(1000));
+  ASSERT_TRUE(song) << song.error().chain();
+  EXPECT_EQ(song->frames(), 1000u);
+  EXPECT_EQ(b.encode_wav(*song).size(), 44u + 4 * 1000);
+  EXPECT_FALSE(b.decode(Bytes{1, 2, 3}));
+}
+
+TEST(EnginesModule, AMissingModuleIsEachCallsErrorAndTriedAgain) {
+  const Backends b = module_backends("/nonexistent/vornaki-engines.so");
+  for (int i = 0; i < 2; ++i) {
+    auto g2p = b.build_g2p();
+    ASSERT_FALSE(g2p);
+    EXPECT_EQ(g2p.error().text(), "cannot load the engines from /nonexistent/vornaki-engines.so");
+    EXPECT_NE(g2p.error().cause(), nullptr);
+  }
+  EXPECT_FALSE(b.build_separator());
+  EXPECT_FALSE(b.decode(wav(10)));
+  EXPECT_THROW(b.encode_wav(StereoAudio{}), vnk::Panic);
+}
+
+TEST(EnginesModule, PathIsBesideTheExecutableOrInstalled) {
+  const std::string path = engines_module_path();
+  EXPECT_TRUE(path.ends_with("/vornaki-engines.so")) << path;
 }
 
 TEST(RealBackends, SeparateThroughTheDispatcherReportsAMissingModelOrSeparates) {
