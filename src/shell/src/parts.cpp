@@ -68,11 +68,11 @@ GBytes* PartStore::take_reply_part(const std::string& id, std::size_t index, Clo
 vnk::Expected<PartTicket, std::string> PartStore::open_upload(std::size_t size, Clock::time_point now) {
   Upload upload;
   try {
-    upload.bytes.resize(size);
+    upload.bytes = std::make_shared<vnk_lib::Bytes>(size);
   } catch (const std::exception&) {
     return vnk::fail("cannot hold a request body of " + std::to_string(size) + " bytes");
   }
-  upload.received.assign(count(size), false);
+  upload.parts.assign(count(size), Part::Missing);
   upload.left = count(size);
   upload.touched = now;
   std::string id = random_id();
@@ -80,20 +80,44 @@ vnk::Expected<PartTicket, std::string> PartStore::open_upload(std::size_t size, 
   return PartTicket{std::move(id), size, part_size_, count(size)};
 }
 
-vnk::Expected<void, std::string> PartStore::put_upload_part(const std::string& id, std::size_t index,
-                                                            const vnk_lib::Bytes& bytes, Clock::time_point now) {
+vnk::Expected<PartStore::Slot, std::string> PartStore::begin_upload_part(const std::string& id, std::size_t index,
+                                                                         Clock::time_point now) {
   const auto it = uploads_.find(id);
   if (it == uploads_.end()) return vnk::fail(std::string("no such upload"));
   Upload& upload = it->second;
-  if (index >= upload.received.size() || upload.received[index] ||
-      bytes.size() != part_length(upload.bytes.size(), index)) {
+  if (index >= upload.parts.size() || upload.parts[index] != Part::Missing) {
     return vnk::fail(std::string("bad upload part"));
   }
-  if (!bytes.empty()) std::memcpy(upload.bytes.data() + index * part_size_, bytes.data(), bytes.size());
-  upload.received[index] = true;
-  --upload.left;
+  upload.parts[index] = Part::Reading;
   upload.touched = now;
+  return Slot{upload.bytes, upload.bytes->data() + index * part_size_, part_length(upload.bytes->size(), index)};
+}
+
+vnk::Expected<void, std::string> PartStore::end_upload_part(const std::string& id, std::size_t index,
+                                                            std::optional<std::size_t> got, Clock::time_point now) {
+  const auto it = uploads_.find(id);
+  if (it == uploads_.end()) return vnk::fail(std::string("no such upload"));
+  Upload& upload = it->second;
+  if (index >= upload.parts.size() || upload.parts[index] != Part::Reading) {
+    return vnk::fail(std::string("bad upload part"));
+  }
+  upload.touched = now;
+  if (got != part_length(upload.bytes->size(), index)) {
+    upload.parts[index] = Part::Missing;
+    return vnk::fail(std::string("bad upload part"));
+  }
+  upload.parts[index] = Part::Received;
+  --upload.left;
   return {};
+}
+
+vnk::Expected<void, std::string> PartStore::put_upload_part(const std::string& id, std::size_t index,
+                                                            const vnk_lib::Bytes& bytes, Clock::time_point now) {
+  auto slot = begin_upload_part(id, index, now);
+  if (!slot) return vnk::fail(slot.error());
+  const bool fits = bytes.size() == slot->length;
+  if (fits && !bytes.empty()) std::memcpy(slot->at, bytes.data(), bytes.size());
+  return end_upload_part(id, index, fits ? std::optional(bytes.size()) : std::nullopt, now);
 }
 
 vnk::Expected<vnk_lib::Bytes, std::string> PartStore::take_upload(const std::string& id) {
@@ -102,7 +126,8 @@ vnk::Expected<vnk_lib::Bytes, std::string> PartStore::take_upload(const std::str
   Upload upload = std::move(it->second);
   uploads_.erase(it);
   if (upload.left != 0) return vnk::fail(std::string("the request body is incomplete"));
-  return std::move(upload.bytes);
+  // Every part arrived: nobody reads into the buffer any more.
+  return std::move(*upload.bytes);
 }
 
 void PartStore::sweep(Clock::time_point now) {

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstddef>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,20 @@ class PartStore {
 
   // A buffer for a request body of `size` bytes, sent in parts.
   vnk::Expected<PartTicket, std::string> open_upload(std::size_t size, Clock::time_point now);
-  // Copies part `index`; it must have the part's exact length and come once.
+  // Where part `index` goes; the part is then being read until
+  // end_upload_part. The buffer stays alive while the caller holds it, even
+  // if the upload is dropped meanwhile.
+  struct Slot {
+    std::shared_ptr<vnk_lib::Bytes> buffer;
+    std::uint8_t* at = nullptr;
+    std::size_t length = 0;
+  };
+  vnk::Expected<Slot, std::string> begin_upload_part(const std::string& id, std::size_t index, Clock::time_point now);
+  // The part was read: `got` bytes (none: the read failed). It counts only
+  // with the part's exact length; otherwise it may be sent again.
+  vnk::Expected<void, std::string> end_upload_part(const std::string& id, std::size_t index,
+                                                   std::optional<std::size_t> got, Clock::time_point now);
+  // Both steps, from bytes in hand.
   vnk::Expected<void, std::string> put_upload_part(const std::string& id, std::size_t index,
                                                    const vnk_lib::Bytes& bytes, Clock::time_point now);
   // The whole body once every part arrived; the upload is dropped either way.
@@ -64,9 +79,10 @@ class PartStore {
     std::size_t left;
     Clock::time_point touched;
   };
+  enum class Part { Missing, Reading, Received };
   struct Upload {
-    vnk_lib::Bytes bytes;
-    std::vector<bool> received;
+    std::shared_ptr<vnk_lib::Bytes> bytes;
+    std::vector<Part> parts;
     std::size_t left;
     Clock::time_point touched;
   };

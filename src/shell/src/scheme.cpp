@@ -201,59 +201,48 @@ void Shell::Impl::serve_ipc(WebKitURISchemeRequest* request, const std::string& 
     serve_reply_part(request, rest.substr(std::strlen("part/")));
     return;
   }
-  const bool json = type.rfind("application/json", 0) == 0;
-  std::size_t hint = 0;
-  std::optional<std::pair<std::string, std::size_t>> upload_part;
   if (rest.rfind("upload/", 0) == 0) {
-    upload_part = part_address(rest.substr(std::strlen("upload/")));
-    if (!upload_part) return reject(request, 404, "not found");
-    hint = bodies.part_size();
+    serve_upload_part(request, rest.substr(std::strlen("upload/")));
+    return;
   }
+  const bool json = type.rfind("application/json", 0) == 0;
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   if (body == nullptr) {
     if (json) call.body = vnk_lib::Json::object();
     else call.body = vnk_lib::Bytes();
-    body_ready(request, path, std::move(call), std::move(upload_part));
+    body_ready(request, path, std::move(call));
     return;
   }
   g_object_ref(request);
   auto pending = std::make_shared<vnk_lib::Request>(std::move(call));
-  read_body(body, hint, [this, request, path, json, pending, upload_part](auto bytes) {
+  read_body(body, [this, request, path, json, pending](auto bytes) {
     vnk_lib::Request got = std::move(*pending);
     if (!bytes) {
       reject(request, 400, bytes.error());
     } else if (!json) {
       got.body = std::move(*bytes);
-      body_ready(request, path, std::move(got), upload_part);
+      body_ready(request, path, std::move(got));
     } else {
       got.body = vnk_lib::Json::object();
       if (!bytes->empty()) got.body = vnk_lib::Json::parse(bytes->begin(), bytes->end(), nullptr, false);
       if (std::get<vnk_lib::Json>(got.body).is_discarded()) reject(request, 400, "the request body is not valid JSON");
-      else body_ready(request, path, std::move(got), upload_part);
+      else body_ready(request, path, std::move(got));
     }
     g_object_unref(request);
   });
 }
 
-void Shell::Impl::body_ready(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call,
-                             std::optional<std::pair<std::string, std::size_t>> upload_part) {
+void Shell::Impl::body_ready(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call) {
   const auto now = PartStore::Clock::now();
   if (path == "/_ipc/upload") {
     // A body in parts: {"size": bytes}; the reply names the buffer.
     const vnk_lib::Json* args = std::get_if<vnk_lib::Json>(&call.body);
-    const vnk_lib::Json* size = args && args->is_object() && args->contains("size") ? &(*args)["size"] : nullptr;
+    const vnk_lib::Json* size = args && args->is_object() && args->contains("size") ? &args->at("size") : nullptr;
     if (size == nullptr || !size->is_number_unsigned()) return reject(request, 400, "missing size");
     auto ticket = bodies.open_upload(size->get<std::size_t>(), now);
     if (!ticket) return reject(request, 400, ticket.error());
     arm_sweep();
     return finish_status(request, 200, ticket_json(*ticket));
-  }
-  if (upload_part) {
-    const vnk_lib::Bytes* bytes = std::get_if<vnk_lib::Bytes>(&call.body);
-    if (bytes == nullptr) return reject(request, 400, "expected a binary body");
-    auto put = bodies.put_upload_part(upload_part->first, upload_part->second, *bytes, now);
-    if (!put) return reject(request, put.error() == "no such upload" ? 404 : 400, put.error());
-    return finish_status(request, 200, "null");
   }
   if (const std::string* id = call.header(kUploadHeader); id != nullptr && path.rfind("/_ipc/cmd/", 0) == 0) {
     auto whole = bodies.take_upload(*id);
@@ -262,6 +251,25 @@ void Shell::Impl::body_ready(WebKitURISchemeRequest* request, const std::string&
   }
   const std::string* split = call.header(kPartsHeader);
   handle_ipc(request, path, std::move(call), split != nullptr && *split == "1");
+}
+
+void Shell::Impl::serve_upload_part(WebKitURISchemeRequest* request, const std::string& address) {
+  // Read straight into the upload's buffer.
+  const auto where = part_address(address);
+  if (!where) return reject(request, 404, "not found");
+  auto slot = bodies.begin_upload_part(where->first, where->second, PartStore::Clock::now());
+  if (!slot) return reject(request, slot.error() == "no such upload" ? 404 : 400, slot.error());
+  auto done = [this, request, where = *where](vnk::Expected<std::size_t, std::string> got) {
+    auto put = bodies.end_upload_part(where.first, where.second, got ? std::optional(*got) : std::nullopt,
+                                      PartStore::Clock::now());
+    if (!put) reject(request, put.error() == "no such upload" ? 404 : 400, put.error());
+    else finish_status(request, 200, "null");
+    g_object_unref(request);
+  };
+  g_object_ref(request);
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  if (body == nullptr) return done(std::size_t{0});
+  read_body_into(body, slot->buffer, slot->at, slot->length, std::move(done));
 }
 
 void Shell::Impl::serve_reply_part(WebKitURISchemeRequest* request, const std::string& address) {

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,14 +56,14 @@ struct Shell::Impl : App {
   static void on_scheme(WebKitURISchemeRequest* request, gpointer self);
   void serve_asset(WebKitURISchemeRequest* request, const std::string& path, bool head);
   void serve_ipc(WebKitURISchemeRequest* request, const std::string& path);
-  void body_ready(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call,
-                  std::optional<std::pair<std::string, std::size_t>> upload_part);
+  void body_ready(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call);
   void handle_ipc(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call,
                   bool split_replies);
   // Large bodies in parts.
   PartStore bodies;
   guint sweep_timer = 0;
   void serve_reply_part(WebKitURISchemeRequest* request, const std::string& address);
+  void serve_upload_part(WebKitURISchemeRequest* request, const std::string& address);
   PartTicket hold_reply(GBytes* whole);
   void arm_sweep();
   // The shell's own commands; replies through respond.

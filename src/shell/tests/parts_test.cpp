@@ -1,9 +1,15 @@
-// Large bodies in parts (the store behind /_ipc/part/ and /_ipc/upload/), and
-// the reply stream WebKit reads every reply from.
+// Large bodies in parts (the store behind /_ipc/part/ and /_ipc/upload/), the
+// request body reader, and the reply stream WebKit reads every reply from.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <set>
 
+#include <glib/gstdio.h>
+
+#include "../src/body_read.hpp"
 #include "../src/parts.hpp"
 #include "../src/reply_stream.hpp"
 
@@ -147,11 +153,100 @@ TEST(PartStore, BadUploadPartsAreRefused) {
   EXPECT_EQ(store.take_upload(t.id).error(), "no such upload") << "dropped either way";
 }
 
+TEST(PartStore, APartBeingReadIsNotTakenTwiceAndOutlivesItsUpload) {
+  PartStore store(kPart);
+  const PartTicket t = *store.open_upload(2 * kPart, t0);
+  auto slot = store.begin_upload_part(t.id, 1, t0);
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(slot->length, kPart);
+  EXPECT_EQ(store.begin_upload_part(t.id, 1, t0).error(), "bad upload part") << "already being read";
+  // A short read puts the part back; it may come again.
+  EXPECT_EQ(store.end_upload_part(t.id, 1, kPart - 1, t0).error(), "bad upload part");
+  slot = store.begin_upload_part(t.id, 1, t0);
+  ASSERT_TRUE(slot);
+  // The command came early: the upload is gone, the reader's buffer is not.
+  EXPECT_EQ(store.take_upload(t.id).error(), "the request body is incomplete");
+  std::memset(slot->at, 7, slot->length);
+  EXPECT_EQ(store.end_upload_part(t.id, 1, kPart, t0).error(), "no such upload");
+}
+
 TEST(PartStore, ImpossibleUploadSizeIsAnError) {
   PartStore store(kPart);
   auto t = store.open_upload(static_cast<std::size_t>(-1) / 2, t0);
   ASSERT_FALSE(t);
   EXPECT_EQ(t.error().rfind("cannot hold a request body of ", 0), 0u) << t.error();
+}
+
+GInputStream* memory_stream(const vnk_lib::Bytes& b) {
+  GBytes* bytes = gbytes(b);
+  GInputStream* s = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  return s;
+}
+
+// A file stream cannot poll: it is read asynchronously.
+GInputStream* file_stream(const vnk_lib::Bytes& b, std::string& path) {
+  gchar* name = nullptr;
+  const int fd = g_file_open_tmp("vnk-body-XXXXXX", &name, nullptr);
+  path = name;
+  g_free(name);
+  EXPECT_TRUE(g_file_set_contents(path.c_str(), reinterpret_cast<const gchar*>(b.data()),
+                                  static_cast<gssize>(b.size()), nullptr));
+  g_close(fd, nullptr);
+  GFile* file = g_file_new_for_path(path.c_str());
+  GInputStream* s = G_INPUT_STREAM(g_file_read(file, nullptr, nullptr));
+  g_object_unref(file);
+  return s;
+}
+
+template <typename T>
+T run_until_done(const std::function<void(std::function<void(T)>)>& start) {
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  std::optional<T> out;
+  start([&](T v) {
+    out.emplace(std::move(v));
+    g_main_loop_quit(loop);
+  });
+  if (!out) g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  return std::move(*out);
+}
+
+TEST(BodyRead, WholeBodiesOfEverySizeFromMemoryAndFiles) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{65537},
+                                 std::size_t{3 << 20}}) {
+    const vnk_lib::Bytes want = pattern(size);
+    for (const bool file : {false, true}) {
+      std::string path;
+      GInputStream* s = file ? file_stream(want, path) : memory_stream(want);
+      auto got = run_until_done<vnk::Expected<vnk_lib::Bytes, std::string>>(
+          [&](auto done) { read_body(s, [done](auto r) { done(std::move(r)); }); });
+      ASSERT_TRUE(got) << got.error();
+      EXPECT_EQ(*got, want) << size << (file ? " from a file" : " from memory");
+      if (file) g_remove(path.c_str());
+    }
+  }
+}
+
+TEST(BodyRead, IntoARegionOfItsOwnLengthOnly) {
+  const struct {
+    std::size_t body, region;
+    bool ok;
+  } cases[] = {{10, 10, true}, {9, 10, true}, {0, 10, true}, {11, 10, false}, {1, 0, false}, {100000, 100000, true}};
+  for (const auto& c : cases) {
+    const vnk_lib::Bytes want = pattern(c.body);
+    auto region = std::make_shared<vnk_lib::Bytes>(c.region);
+    auto got = run_until_done<vnk::Expected<std::size_t, std::string>>([&](auto done) {
+      read_body_into(memory_stream(want), region, region->data(), region->size(), [done](auto r) { done(r); });
+    });
+    ASSERT_EQ(static_cast<bool>(got), c.ok) << c.body << " into " << c.region;
+    if (!c.ok) {
+      EXPECT_EQ(got.error(), "cannot read the request body: longer than announced");
+      continue;
+    }
+    EXPECT_EQ(*got, c.body);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), region->begin()));
+  }
 }
 
 // Reads the whole stream the way WebKit does: 8 KiB asynchronous reads, each
