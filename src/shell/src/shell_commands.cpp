@@ -128,7 +128,10 @@ struct RevealCall {
 // Opens the folder with the default file manager and replies.
 void open_folder(RevealCall* c) {
   GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(c->folder.c_str(), nullptr, &error)) {
+  GAppLaunchContext* launch = launch_context();
+  const bool launched = g_app_info_launch_default_for_uri(c->folder.c_str(), launch, &error);
+  g_object_unref(launch);
+  if (launched) {
     c->respond(Reply::json(nullptr));
   } else {
     c->respond(Reply::reject(std::string("cannot show the file: ") + error->message));
@@ -239,7 +242,9 @@ void Shell::Impl::shell_command(const std::string& name, const Json& args, vnk_l
     if (!context.permissions.url_allowed(*url)) {
       return respond(Reply::reject("url not allowed by the opener scope: " + *url));
     }
-    g_app_info_launch_default_for_uri_async(url->c_str(), nullptr, nullptr, nullptr, nullptr);
+    GAppLaunchContext* launch = launch_context();
+    g_app_info_launch_default_for_uri_async(url->c_str(), launch, nullptr, nullptr, nullptr);
+    g_object_unref(launch);
     return respond(Reply::json(nullptr));
   }
   if (name == "app.version") return respond(Reply::json(Json(context.package.version)));

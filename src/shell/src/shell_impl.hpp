@@ -70,6 +70,10 @@ struct Shell::Impl : App {
   void shell_command(const std::string& name, const vnk_lib::Json& args, vnk_lib::Responder respond);
 };
 
+// For launching other applications: the display's launch context, without
+// the graphics settings prepare_graphics made for this process. Unref it.
+GAppLaunchContext* launch_context();
+
 // Finishes a scheme request on the main thread, from any thread; with `split`,
 // a large raw reply is held there and fetched in parts.
 vnk_lib::Responder responder_for(WebKitURISchemeRequest* request, Shell::Impl* split);

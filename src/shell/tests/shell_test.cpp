@@ -5,6 +5,7 @@
 
 #include "vnk_config/assets.hpp"
 #include "vnk_shell/shell.hpp"
+#include "../src/shell_impl.hpp"
 
 namespace vnk_shell {
 namespace {
@@ -85,8 +86,9 @@ TEST(ContentTypes, ByExtension) {
 }
 
 // Without a GPU the shell keeps GTK and WebKit off GL, but a setting the
-// user made in the environment stays as it is.
-TEST(Graphics, UserSettingsWin) {
+// user made in the environment stays as it is, and applications the shell
+// launches do not inherit what it set for itself.
+TEST(Graphics, UserSettingsWinAndLaunchedAppsDoNotInherit) {
   setenv("GDK_GL", "always", 1);
   unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
   const bool software = prepare_graphics();
@@ -97,6 +99,12 @@ TEST(Graphics, UserSettingsWin) {
   } else {
     EXPECT_EQ(std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), nullptr);
   }
+  GAppLaunchContext* launch = launch_context();
+  char** env = g_app_launch_context_get_environment(launch);
+  EXPECT_STREQ(g_environ_getenv(env, "GDK_GL"), "always");
+  EXPECT_EQ(g_environ_getenv(env, "WEBKIT_DISABLE_DMABUF_RENDERER"), nullptr);
+  g_strfreev(env);
+  g_object_unref(launch);
   unsetenv("GDK_GL");
   unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
 }
