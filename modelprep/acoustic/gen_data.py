@@ -1,5 +1,6 @@
 """Make the acoustic model's training voices: Khmer word sequences spoken and
-sung by espeak-ng, stored as 16 kHz int16 shards with their label ids.
+sung by espeak-ng, stored as 16 kHz int16 shards with their label ids and, for
+sung ones, the sample span of every word.
 
 usage: gen_data.py OUT_DIR --count N [--jobs 4] [--seed 1]
 Reads ../shared/data/km/lexicon.tsv and prompts.tsv (never the eval/ sets).
@@ -54,18 +55,21 @@ def make_one(tts, rng, lex, prompts, keys):
             continue
         voice = voice_name(rng)
         if rng.random() < 0.6:
-            y, _ = kv.sing(tts, voice, words, rng, tempo=rng.uniform(0.8, 1.6))
+            y, times = kv.sing(tts, voice, words, rng, tempo=rng.uniform(0.8, 1.6))
         else:
-            y = kv.speak(tts, voice, words, rng)
+            y, times = kv.speak(tts, voice, words, rng), []
         if rng.random() < 0.5:
+            n = y.size
             y = kv.pitch_shift(y, rng.uniform(-4, 4))
+            times = [(a * y.size / n, b * y.size / n) for a, b in times]
         if y.size > MAX_SECONDS * kv.RATE or y.size < 0.5 * kv.RATE:
             continue
         ids = kv.targets(words)
         if kv.ctc_need(ids) > y.size // 320:
             continue
         peak = np.max(np.abs(y)) + 1e-9
-        return (y / peak * 0.9 * 32767).astype(np.int16), ids
+        spans = [[int(round(a * kv.RATE)), int(round(b * kv.RATE))] for a, b in times]
+        return (y / peak * 0.9 * 32767).astype(np.int16), ids, spans
 
 
 def shard(args):
@@ -75,15 +79,16 @@ def shard(args):
     prompts = kv.load_prompts(os.path.join(data, "prompts.tsv"))
     keys = sorted(lex)
     tts = kv.Espeak()
-    audio, offsets, labels = [], [0], []
+    audio, offsets, labels, words = [], [0], [], []
     for _ in range(count):
-        y, ids = make_one(tts, rng, lex, prompts, keys)
+        y, ids, spans = make_one(tts, rng, lex, prompts, keys)
         audio.append(y)
         offsets.append(offsets[-1] + y.size)
         labels.append(ids)
+        words.append(spans)
     np.save(os.path.join(out, f"audio{index}.npy"), np.concatenate(audio))
     with open(os.path.join(out, f"labels{index}.json"), "w") as f:
-        json.dump({"offsets": offsets, "labels": labels}, f)
+        json.dump({"offsets": offsets, "labels": labels, "words": words}, f)
     return offsets[-1] / kv.RATE
 
 

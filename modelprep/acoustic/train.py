@@ -3,6 +3,20 @@
 usage: train.py DATA_DIR BANK.npy OUT_DIR --minutes 80 [--threads 3]
 Runs for a fixed wall-clock budget (the learning rate follows it), exports
 OUT_DIR/acoustic.onnx at every checkpoint and logs dev greedy phone errors.
+
+Word boundaries: CTC alone puts "|" anywhere in the silence between two
+words, often right after the word before; the aligner then starts the next
+word at the middle of the blank that is left, up to half the gap early. So
+"|" is taught to mean "silence just before a word starts": frames with
+known times are taught directly (cross-entropy) besides CTC: up to 0.8 s of
+silence before each sung word but the first is "|", other silence between
+and after words is blank, and a word's first two frames are its first phone.
+A network that sees about a second either way can tell that locally, whether
+a rest is long or short and whether the song goes on. Before the first word
+CTC wants blank where the frames look like any other lead-in, so there the
+network stays undecided, which the aligner (always blank there) tolerates.
+Songs rest longer than the voices do, so some rests are lengthened at
+training time.
 """
 import argparse
 import glob
@@ -20,6 +34,10 @@ import augment  # noqa: E402
 import model  # noqa: E402
 
 BLANK = 33
+SEPARATOR = 31
+IGNORE = -100
+MARGIN = 320  # samples kept clear of a word's edges when labelling silence
+LEAD_IN = 12800  # samples of silence before a word that are "|"
 
 
 class Voices(torch.utils.data.IterableDataset):
@@ -46,17 +64,53 @@ class Voices(torch.utils.data.IterableDataset):
                     cur, total = [], 0
             rng.shuffle(batches)
             for b in batches:
-                xs, ys = [], []
-                for shard, a, z, ids in b:
+                xs, ys, ws = [], [], []
+                for shard, a, z, ids, spans in b:
                     if shard not in audio:
                         audio[shard] = np.load(shard, mmap_mode="r")
                     v = audio[shard][a:z].astype(np.float32) / 32768
+                    if spans and rng.random() < 0.5:
+                        v, spans = lengthen_rest(v, spans, rng)
                     xs.append(augment.augment(v, rng, bank))
                     ys.append(ids)
-                yield collate(xs, ys)
+                    ws.append(spans)
+                yield collate(xs, ys, ws)
 
 
-def collate(xs, ys):
+def lengthen_rest(v, spans, rng):
+    """Insert 1-6 s of silence before the first word, between two words or
+    after the last (accompaniment and noise are added over it afterwards)."""
+    w = int(rng.integers(-1, len(spans)))
+    at = 0 if w < 0 else v.size if w == len(spans) - 1 else (spans[w][1] + spans[w + 1][0]) // 2
+    extra = int(rng.uniform(1.0, 6.0) * 16000)
+    v = np.concatenate([v[:at], np.zeros(extra, np.float32), v[at:]])
+    return v, [[a + extra * (a >= at), b + extra * (b >= at)] for a, b in spans]
+
+
+def first_phones(ids):
+    """The first label of every word of a target sequence."""
+    return [ids[0]] + [ids[i + 1] for i, t in enumerate(ids[:-1]) if t == SEPARATOR]
+
+
+def frame_labels(frames, ids, spans):
+    """Per-frame labels where the word times say what a frame is (IGNORE
+    elsewhere). Frame k is centred on sample 320k + 160."""
+    lab = np.full(frames, IGNORE, np.int64)
+    if not spans:
+        return lab
+    centre = np.arange(frames) * model.HOP + model.HOP // 2
+    ends = [end for _, end in spans]
+    starts = [start for start, _ in spans[1:]] + [1 << 62]
+    for end, start in zip(ends, starts):
+        silence = (centre >= end + MARGIN) & (centre <= start - MARGIN)
+        lab[silence] = BLANK
+        lab[silence & (centre >= start - LEAD_IN)] = SEPARATOR
+    for (start, end), phone in zip(spans, first_phones(ids)):
+        lab[(centre >= start) & (centre < min(start + 2 * model.HOP, end))] = phone
+    return lab
+
+
+def collate(xs, ys, ws):
     n = max(x.size for x in xs)
     x = np.zeros((len(xs), n), np.float32)
     for i, v in enumerate(xs):
@@ -64,7 +118,10 @@ def collate(xs, ys):
     frames = torch.tensor([v.size // model.HOP for v in xs])
     targets = torch.tensor([t for y in ys for t in y])
     lengths = torch.tensor([len(y) for y in ys])
-    return torch.from_numpy(x), frames, targets, lengths
+    labels = np.full((len(xs), n // model.HOP), IGNORE, np.int64)
+    for i, (y, w) in enumerate(zip(ys, ws)):
+        labels[i, :int(frames[i])] = frame_labels(int(frames[i]), y, w)
+    return torch.from_numpy(x), frames, targets, lengths, torch.from_numpy(labels)
 
 
 def load_items(data):
@@ -73,8 +130,9 @@ def load_items(data):
         shard = lab.replace("labels", "audio").replace(".json", ".npy")
         meta = json.load(open(lab))
         off = meta["offsets"]
+        words = meta.get("words") or [[] for _ in meta["labels"]]
         for i, ids in enumerate(meta["labels"]):
-            items.append((shard, off[i], off[i + 1], ids))
+            items.append((shard, off[i], off[i + 1], ids, words[i]))
     return items
 
 
@@ -111,6 +169,7 @@ def main():
     ap.add_argument("--batch-seconds", type=float, default=120)
     ap.add_argument("--checkpoint-minutes", type=float, default=10)
     ap.add_argument("--resume", default="")
+    ap.add_argument("--gap-weight", type=float, default=0.5, help="weight of the per-frame cross-entropy")
     a = ap.parse_args()
     torch.set_num_threads(a.threads)
     torch.manual_seed(0)
@@ -125,18 +184,19 @@ def main():
     dev_rng = np.random.default_rng(99)
     bank = np.load(a.bank, mmap_mode="r")
     dev_batch = collate([augment.augment(np.load(s, mmap_mode="r")[x:z].astype(np.float32) / 32768, dev_rng, bank)
-                         for s, x, z, _ in dev], [d[3] for d in dev])
+                         for s, x, z, _, _ in dev], [d[3] for d in dev], [d[4] for d in dev])
 
     net = model.AcousticNet()
     if a.resume:
         net.load_state_dict(torch.load(a.resume))
     opt = torch.optim.AdamW(net.parameters(), lr=a.lr, weight_decay=1e-2)
     ctc = nn.CTCLoss(blank=BLANK, zero_infinity=True)
+    framewise = nn.CrossEntropyLoss(ignore_index=IGNORE)
     budget = a.minutes * 60
     t0 = time.time()
     last_ckpt = t0
     step, seen, run_loss = 0, 0.0, 0.0
-    for x, frames, targets, lengths in loader:
+    for x, frames, targets, lengths, labels in loader:
         frac = (time.time() - t0) / budget
         if frac >= 1:
             break
@@ -148,6 +208,8 @@ def main():
         logits = net(x, frames)
         logp = logits.log_softmax(-1).transpose(0, 1)
         loss = ctc(logp, targets, frames, lengths)
+        if a.gap_weight > 0 and bool((labels != IGNORE).any()):
+            loss = loss + a.gap_weight * framewise(logits.reshape(-1, logits.shape[-1]), labels.reshape(-1))
         opt.zero_grad()
         loss.backward()
         nn.utils.clip_grad_norm_(net.parameters(), 5.0)
@@ -167,9 +229,9 @@ def main():
 
 def checkpoint(net, dev_batch, out, step):
     net.eval()
-    x, frames, targets, lengths = dev_batch
+    x, frames, targets, lengths, labels = dev_batch
     with torch.no_grad():
-        errs, total = 0, 0
+        errs, total, gap_hits, gaps = 0, 0, 0, 0
         for i in range(0, x.shape[0], 25):
             sl = slice(i, i + 25)
             lo = net(x[sl], frames[sl])
@@ -177,9 +239,13 @@ def checkpoint(net, dev_batch, out, step):
             e, t = greedy_errors(lo, frames[sl], targets[pos:pos + int(lengths[sl].sum())], lengths[sl])
             errs += e
             total += t
+            gap = labels[sl, :lo.shape[1]] == SEPARATOR
+            gap_hits += int((lo.argmax(-1)[gap] == SEPARATOR).sum())
+            gaps += int(gap.sum())
     torch.save(net.state_dict(), os.path.join(out, "acoustic.pt"))
     model.export(net, os.path.join(out, "acoustic.onnx"))
-    print(f"checkpoint step {step}: dev label error rate {errs / total:.3f}", flush=True)
+    print(f"checkpoint step {step}: dev label error rate {errs / total:.3f}, "
+          f"gap frames read as \"|\" {gap_hits / max(gaps, 1):.3f} of {gaps}", flush=True)
 
 
 if __name__ == "__main__":

@@ -65,6 +65,17 @@ def even_spread(ids, seconds):
     return starts
 
 
+def positions(truth):
+    """Where each word sits: the song's first word, after a rest of 1 s or
+    more, or inside a phrase."""
+    out = []
+    for i, t in enumerate(truth):
+        rest = t["start"] - truth[i - 1]["end"] if i else None
+        out.append("first word of the song" if i == 0 else "after a rest of 1 s or more" if rest >= 1.0
+                   else "inside a phrase")
+    return out
+
+
 def summary(errs):
     signed = np.array(errs)
     e = np.abs(signed)
@@ -86,6 +97,7 @@ def main():
     conds = ["mix", "separated vocals", "true vocals", "mono song: separated vocals", "flat scores (mix)",
              "even spread"]
     errs = {c: [] for c in conds}
+    where = []
     sep = {k: [] for k in ("mix_acc", "mix_voc", "net_acc", "net_voc", "mono_mix_acc", "mono_mix_voc",
                            "mono_net_acc", "mono_net_voc")}
     speed = {"sep_rtf": [], "sep_load_s": [], "emis_rtf": [], "acoustic_load_s": [], "align_s_per_min": []}
@@ -97,6 +109,7 @@ def main():
             voc = wavfile.read(os.path.join(d, "vocals.wav"))[1]
             truth = json.load(open(os.path.join(d, "words.json"), encoding="utf-8"))
             ids = [kv.word_ids(lex[kv.normalise_key(w["text"])]) for w in truth]
+            where.extend(positions(truth))
             inst, vv, t = run_separate(a.tool, a.separator, mix, tmp)
             sep["mix_acc"].append(sdr(acc, mix))
             sep["mix_voc"].append(sdr(voc, mix))
@@ -124,7 +137,12 @@ def main():
             errs["even spread"].extend(onset_errors({"words": even_spread(ids, mix.shape[0] / 44100)}, truth))
             print(f"{os.path.basename(d)}: accomp {sep['net_acc'][-1]:.2f} dB (mix {sep['mix_acc'][-1]:.2f}), "
                   f"mix onset MAE {np.mean(np.abs(errs['mix'][-len(truth):])):.3f} s", flush=True)
+    by_position = {}
+    for c in ("separated vocals", "mix"):
+        for p in sorted(set(where)):
+            by_position[f"{c}: {p}"] = summary([e for e, w in zip(errs[c], where) if w == p])
     res = {"songs": len(songs), "alignment": {c: summary(e) for c, e in errs.items()},
+           "alignment_by_position": by_position,
            "separation_sdr_db": {k: float(np.mean(v)) for k, v in sep.items()},
            "speed": {k: float(np.median(v)) for k, v in speed.items()},
            "sizes": {"acoustic_bytes": os.path.getsize(a.acoustic), "separator_bytes": os.path.getsize(a.separator)}}
