@@ -8,15 +8,14 @@ Word boundaries: CTC alone puts "|" anywhere in the silence between two
 words, often right after the word before; the aligner then starts the next
 word at the middle of the blank that is left, up to half the gap early. So
 "|" is taught to mean "silence just before a word starts": frames with
-known times are taught directly (cross-entropy) besides CTC: up to 0.8 s of
-silence before each sung word but the first is "|", other silence between
+known times are taught directly (cross-entropy) besides CTC: the last 0.8 s
+of silence before each sung word but the first is "|", other silence between
 and after words is blank, and a word's first two frames are its first phone.
-A network that sees about a second either way can tell that locally, whether
-a rest is long or short and whether the song goes on. Before the first word
-CTC wants blank where the frames look like any other lead-in, so there the
-network stays undecided, which the aligner (always blank there) tolerates.
-Songs rest longer than the voices do, so some rests are lengthened at
-training time.
+A network that sees about a second either way can tell that locally. Before
+the first word CTC wants blank where the frames look like any other lead-in,
+so after a rest longer than the network can see, the two pull against each
+other and the word may start up to about half the lead-in early. Songs rest
+longer than the voices do, so some rests are lengthened at training time.
 """
 import argparse
 import glob
