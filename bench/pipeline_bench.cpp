@@ -62,10 +62,10 @@ zelto::model::AcousticModel acoustic(std::string& stand_ins) {
 zelto::pipeline::Segment segmenter(std::string& stand_ins) {
   auto bytes = embedded_or([] { return vnk_models::crf(); }, "crf", stand_ins);
   if (!bytes) {  // every cluster begins a word
-    zelto::crf::ModelSpec spec;
-    spec.labels = {"1"};
-    spec.attributes = {"unused"};
-    bytes = zelto::crf::write_model(spec);
+    zelto::crf::ModelContents contents;
+    contents.labels = {"1"};
+    contents.attributes = {"unused"};
+    bytes = zelto::crf::write_model(contents);
   }
   auto s = zelto::text::segment::Segmenter::create(std::move(*bytes));
   if (!s) throw std::runtime_error(s.error().text());

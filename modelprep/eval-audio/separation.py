@@ -22,9 +22,9 @@ def _frames(x):
 def analyse(left, right):
     out = np.zeros((1, 4, BINS, FRAMES), np.float32)
     for c, ch in enumerate((left, right)):
-        spec = np.fft.rfft(_frames(ch), axis=1)[:, :BINS]
-        out[0, 2 * c] = spec.real.T
-        out[0, 2 * c + 1] = spec.imag.T
+        spectrum = np.fft.rfft(_frames(ch), axis=1)[:, :BINS]
+        out[0, 2 * c] = spectrum.real.T
+        out[0, 2 * c + 1] = spectrum.imag.T
     return out
 
 
@@ -34,10 +34,10 @@ def synthesise(y):
         wsum[t * HOP:t * HOP + FFT] += WINDOW ** 2
     chans = []
     for c in range(2):
-        spec = np.zeros((FRAMES, FFT // 2 + 1), np.complex64)
-        spec[:, :BINS] = y[0, 2 * c].T + 1j * y[0, 2 * c + 1].T
-        spec[:, 0] = spec[:, 0].real
-        frames = np.fft.irfft(spec, FFT, axis=1).astype(np.float32) * WINDOW
+        spectrum = np.zeros((FRAMES, FFT // 2 + 1), np.complex64)
+        spectrum[:, :BINS] = y[0, 2 * c].T + 1j * y[0, 2 * c + 1].T
+        spectrum[:, 0] = spectrum[:, 0].real
+        frames = np.fft.irfft(spectrum, FFT, axis=1).astype(np.float32) * WINDOW
         ola = np.zeros_like(wsum)
         for t in range(FRAMES):
             ola[t * HOP:t * HOP + FFT] += frames[t]

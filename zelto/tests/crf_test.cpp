@@ -125,17 +125,17 @@ TEST(CrfReader, OtherRealModels) {
 
 // A small model: labels "1" and "0"; attribute "a" favours "1", "b" favours
 // "0", and staying on a label is rewarded.
-ModelSpec small_spec() {
-  ModelSpec spec;
-  spec.labels = {"1", "0"};
-  spec.attributes = {"a", "b", "bias", "w\xE1\x9E\x80"};
-  spec.states = {{0, 0, 2.0}, {0, 1, -1.0}, {1, 1, 1.5}, {2, 0, 0.25}, {3, 1, 4.0}};
-  spec.transitions = {{0, 0, 0.5}, {0, 1, -0.5}, {1, 0, -0.25}, {1, 1, 0.75}};
-  return spec;
+ModelContents small_contents() {
+  ModelContents contents;
+  contents.labels = {"1", "0"};
+  contents.attributes = {"a", "b", "bias", "w\xE1\x9E\x80"};
+  contents.states = {{0, 0, 2.0}, {0, 1, -1.0}, {1, 1, 1.5}, {2, 0, 0.25}, {3, 1, 4.0}};
+  contents.transitions = {{0, 0, 0.5}, {0, 1, -0.5}, {1, 0, -0.25}, {1, 1, 0.75}};
+  return contents;
 }
 
 TEST(CrfWriter, RoundTrip) {
-  const Model model = parse_or_die(write_model(small_spec()));
+  const Model model = parse_or_die(write_model(small_contents()));
   EXPECT_EQ(model.num_labels(), 2u);
   EXPECT_EQ(model.num_attributes(), 4u);
   EXPECT_EQ(model.num_features(), 9u);
@@ -148,7 +148,7 @@ TEST(CrfWriter, RoundTrip) {
 }
 
 TEST(CrfTagger, AttributeSemantics) {
-  Tagger tagger(std::make_shared<const Model>(parse_or_die(write_model(small_spec()))));
+  Tagger tagger(std::make_shared<const Model>(parse_or_die(write_model(small_contents()))));
   struct Case {
     const char* name;
     std::vector<Item> items;
@@ -173,7 +173,7 @@ TEST(CrfTagger, AttributeSemantics) {
 }
 
 TEST(CrfTagger, NonFiniteValueIsAnError) {
-  Tagger tagger(std::make_shared<const Model>(parse_or_die(write_model(small_spec()))));
+  Tagger tagger(std::make_shared<const Model>(parse_or_die(write_model(small_contents()))));
   const std::vector<Item> items = {{{"a", std::numeric_limits<double>::quiet_NaN()}}};
   auto labels = tagger.tag(items);
   ASSERT_FALSE(labels);
@@ -188,7 +188,7 @@ void put_u32(Bytes& b, std::size_t at, std::uint32_t v) {
 }
 
 TEST(CrfReader, DamagedHeadersGiveClearErrors) {
-  const Bytes good = write_model(small_spec());
+  const Bytes good = write_model(small_contents());
   struct Case {
     const char* name;
     std::size_t at;
@@ -223,7 +223,7 @@ TEST(CrfReader, DamagedHeadersGiveClearErrors) {
 }
 
 TEST(CrfReader, TruncatedFilesNeverCrash) {
-  const Bytes good = write_model(small_spec());
+  const Bytes good = write_model(small_contents());
   for (std::size_t n = 0; n < good.size(); ++n) {
     auto model = Model::parse(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
     ASSERT_FALSE(model) << n;
@@ -247,7 +247,7 @@ TEST(CrfReader, TruncatedFilesNeverCrash) {
 }
 
 TEST(CrfReader, CorruptedBytesNeverCrash) {
-  const Bytes good = write_model(small_spec());
+  const Bytes good = write_model(small_contents());
   std::mt19937 rng(5);
   std::uniform_int_distribution<std::size_t> where(0, good.size() - 1);
   std::uniform_int_distribution<int> byte(0, 255);

@@ -163,10 +163,10 @@ TEST(Aligner, RunsASegmenterItOwns) {
 
 TEST(Aligner, WithTheWordSegmenter) {
   // A segmentation model whose only label is "1": every cluster begins a word.
-  zelto::crf::ModelSpec spec;
-  spec.labels = {"1"};
-  spec.attributes = {"unused"};
-  auto segmenter = zelto::text::segment::Segmenter::create(zelto::crf::write_model(spec));
+  zelto::crf::ModelContents contents;
+  contents.labels = {"1"};
+  contents.attributes = {"unused"};
+  auto segmenter = zelto::text::segment::Segmenter::create(zelto::crf::write_model(contents));
   ASSERT_TRUE(segmenter) << segmenter.error().text();
   auto g2p_model = zelto::text::g2p::G2p::open_bytes(fixture_bytes("g2p_small.fst"));
   ASSERT_TRUE(g2p_model);

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace zelto::text::segment;
-using zelto::crf::ModelSpec;
+using zelto::crf::ModelContents;
 using Words = std::vector<std::string>;
 
 std::string join(const Words& words) {
@@ -136,21 +136,21 @@ TEST(Segment, FeaturesInTheMiddle) {
 // A model whose only weights make the cluster "ក" begin a word. Its labels
 // are "0" then "1", so a cluster without known attributes ties and takes "0".
 std::vector<std::uint8_t> ka_model() {
-  ModelSpec spec;
-  spec.labels = {"0", "1"};
-  spec.attributes = {"kcc:\u1780", "unused"};
-  spec.states = {{0, 1, 3.0}, {0, 0, -3.0}, {1, 0, 1.0}};
-  return zelto::crf::write_model(spec);
+  ModelContents contents;
+  contents.labels = {"0", "1"};
+  contents.attributes = {"kcc:\u1780", "unused"};
+  contents.states = {{0, 1, 3.0}, {0, 0, -3.0}, {1, 0, 1.0}};
+  return zelto::crf::write_model(contents);
 }
 
 // Every cluster begins a word ("ns" with any value, and a bias on "t:").
 std::vector<std::uint8_t> every_cluster_model(const char* begin_label) {
-  ModelSpec spec;
-  spec.labels = {"other", begin_label};
-  spec.attributes = {"BOS", "EOS"};
-  spec.states = {{0, 1, 1.0}, {1, 1, 1.0}};
-  spec.transitions = {{1, 1, 5.0}, {0, 1, 5.0}};
-  return zelto::crf::write_model(spec);
+  ModelContents contents;
+  contents.labels = {"other", begin_label};
+  contents.attributes = {"BOS", "EOS"};
+  contents.states = {{0, 1, 1.0}, {1, 1, 1.0}};
+  contents.transitions = {{1, 1, 5.0}, {0, 1, 5.0}};
+  return zelto::crf::write_model(contents);
 }
 
 Segmenter make(std::vector<std::uint8_t> bytes) {

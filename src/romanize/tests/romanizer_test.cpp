@@ -28,11 +28,11 @@ Romanizer::SharedModel guess_model() {
 
 // A segmentation model that starts a word at every cluster.
 std::vector<std::uint8_t> every_cluster_a_word() {
-  zelto::crf::ModelSpec spec;
-  spec.labels = {"0", "1"};
-  spec.attributes = {"t:C", "t:K2", "t:K3", "t:K4", "t:K5", "t:W", "t:NS"};
-  for (std::uint32_t a = 0; a < spec.attributes.size(); ++a) spec.states.push_back({a, 1, 1.0});
-  return zelto::crf::write_model(spec);
+  zelto::crf::ModelContents contents;
+  contents.labels = {"0", "1"};
+  contents.attributes = {"t:C", "t:K2", "t:K3", "t:K4", "t:K5", "t:W", "t:NS"};
+  for (std::uint32_t a = 0; a < contents.attributes.size(); ++a) contents.states.push_back({a, 1, 1.0});
+  return zelto::crf::write_model(contents);
 }
 
 // Khmer words of the test lexicon and their pronunciations.

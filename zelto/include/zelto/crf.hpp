@@ -125,7 +125,7 @@ class Tagger {
 };
 
 // What write_model() writes: labels and attributes by id, and the features.
-struct ModelSpec {
+struct ModelContents {
   struct State {
     std::uint32_t attribute;
     std::uint32_t label;
@@ -144,6 +144,6 @@ struct ModelSpec {
 
 // A CRFsuite model file with CRFsuite's layout. Ids must be in range (the
 // caller's duty; out-of-range ids throw vnk::Panic).
-std::vector<std::uint8_t> write_model(const ModelSpec& spec);
+std::vector<std::uint8_t> write_model(const ModelContents& contents);
 
 }  // namespace zelto::crf

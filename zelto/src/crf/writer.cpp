@@ -89,15 +89,15 @@ void put_refs(Out& out, std::string_view tag, const std::vector<std::vector<std:
 
 }  // namespace
 
-std::vector<std::uint8_t> write_model(const ModelSpec& spec) {
-  const std::size_t L = spec.labels.size(), A = spec.attributes.size();
+std::vector<std::uint8_t> write_model(const ModelContents& contents) {
+  const std::size_t L = contents.labels.size(), A = contents.attributes.size();
   std::vector<std::vector<std::uint32_t>> by_attribute(A), by_label(L);
   std::uint32_t fid = 0;
-  for (const auto& f : spec.states) {
+  for (const auto& f : contents.states) {
     if (f.attribute >= A || f.label >= L) throw vnk::Panic("state feature out of range");
     by_attribute[f.attribute].push_back(fid++);
   }
-  for (const auto& f : spec.transitions) {
+  for (const auto& f : contents.transitions) {
     if (f.from >= L || f.to >= L) throw vnk::Panic("transition feature out of range");
     by_label[f.from].push_back(fid++);
   }
@@ -105,24 +105,24 @@ std::vector<std::uint8_t> write_model(const ModelSpec& spec) {
   Out out(48, 0);
   const std::size_t features = out.size();
   put_tag(out, "FEAT");
-  put_u32(out, static_cast<std::uint32_t>(12 + 20 * (spec.states.size() + spec.transitions.size())));
+  put_u32(out, static_cast<std::uint32_t>(12 + 20 * (contents.states.size() + contents.transitions.size())));
   put_u32(out, fid);
-  for (const auto& f : spec.states) {
+  for (const auto& f : contents.states) {
     put_u32(out, 0);
     put_u32(out, f.attribute);
     put_u32(out, f.label);
     bytes::put_f64(out, f.weight);
   }
-  for (const auto& f : spec.transitions) {
+  for (const auto& f : contents.transitions) {
     put_u32(out, 1);
     put_u32(out, f.from);
     put_u32(out, f.to);
     bytes::put_f64(out, f.weight);
   }
   const std::size_t labels = out.size();
-  put_cqdb(out, spec.labels);
+  put_cqdb(out, contents.labels);
   const std::size_t attrs = out.size();
-  put_cqdb(out, spec.attributes);
+  put_cqdb(out, contents.attributes);
   while (out.size() % 4 != 0) out.push_back(0);
   const std::size_t labelrefs = out.size();
   put_refs(out, "LFRF", by_label, 2);
