@@ -31,9 +31,8 @@ from torch import nn
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import augment  # noqa: E402
 import model  # noqa: E402
+from khmer_voice import BLANK, RATE, SEPARATOR  # noqa: E402
 
-BLANK = 33
-SEPARATOR = 31
 IGNORE = -100
 MARGIN = 320  # samples kept clear of a word's edges when labelling silence
 LEAD_IN = 12800  # samples of silence before a word that are "|"
@@ -81,7 +80,7 @@ def lengthen_rest(v, spans, rng):
     after the last (accompaniment and noise are added over it afterwards)."""
     w = int(rng.integers(-1, len(spans)))
     at = 0 if w < 0 else v.size if w == len(spans) - 1 else (spans[w][1] + spans[w + 1][0]) // 2
-    extra = int(rng.uniform(1.0, 6.0) * 16000)
+    extra = int(rng.uniform(1.0, 6.0) * RATE)
     v = np.concatenate([v[:at], np.zeros(extra, np.float32), v[at:]])
     return v, [[a + extra * (a >= at), b + extra * (b >= at)] for a, b in spans]
 
@@ -168,7 +167,7 @@ def main():
     ap.add_argument("--batch-seconds", type=float, default=120)
     ap.add_argument("--checkpoint-minutes", type=float, default=10)
     ap.add_argument("--resume", default="")
-    ap.add_argument("--gap-weight", type=float, default=0.5, help="weight of the per-frame cross-entropy")
+    ap.add_argument("--frame-weight", type=float, default=0.5, help="weight of the per-frame cross-entropy")
     a = ap.parse_args()
     torch.set_num_threads(a.threads)
     torch.manual_seed(0)
@@ -207,8 +206,8 @@ def main():
         logits = net(x, frames)
         logp = logits.log_softmax(-1).transpose(0, 1)
         loss = ctc(logp, targets, frames, lengths)
-        if a.gap_weight > 0 and bool((labels != IGNORE).any()):
-            loss = loss + a.gap_weight * framewise(logits.reshape(-1, logits.shape[-1]), labels.reshape(-1))
+        if a.frame_weight > 0 and bool((labels != IGNORE).any()):
+            loss = loss + a.frame_weight * framewise(logits.reshape(-1, logits.shape[-1]), labels.reshape(-1))
         opt.zero_grad()
         loss.backward()
         nn.utils.clip_grad_norm_(net.parameters(), 5.0)
@@ -230,7 +229,7 @@ def checkpoint(net, dev_batch, out, step):
     net.eval()
     x, frames, targets, lengths, labels = dev_batch
     with torch.no_grad():
-        errs, total, gap_hits, gaps = 0, 0, 0, 0
+        errs, total, lead_hits, leads = 0, 0, 0, 0
         for i in range(0, x.shape[0], 25):
             sl = slice(i, i + 25)
             lo = net(x[sl], frames[sl])
@@ -238,13 +237,13 @@ def checkpoint(net, dev_batch, out, step):
             e, t = greedy_errors(lo, frames[sl], targets[pos:pos + int(lengths[sl].sum())], lengths[sl])
             errs += e
             total += t
-            gap = labels[sl, :lo.shape[1]] == SEPARATOR
-            gap_hits += int((lo.argmax(-1)[gap] == SEPARATOR).sum())
-            gaps += int(gap.sum())
+            lead = labels[sl, :lo.shape[1]] == SEPARATOR
+            lead_hits += int((lo.argmax(-1)[lead] == SEPARATOR).sum())
+            leads += int(lead.sum())
     torch.save(net.state_dict(), os.path.join(out, "acoustic.pt"))
     model.export(net, os.path.join(out, "acoustic.onnx"))
     print(f"checkpoint step {step}: dev label error rate {errs / total:.3f}, "
-          f"gap frames read as \"|\" {gap_hits / max(gaps, 1):.3f} of {gaps}", flush=True)
+          f"lead-in frames read as \"|\" {lead_hits / max(leads, 1):.3f} of {leads}", flush=True)
 
 
 if __name__ == "__main__":
