@@ -77,6 +77,11 @@ def _smooth(x, p):
     return s / c
 
 
+def _ramp(x, lo, hi):
+    """0 at lo and below, 1 at hi and above, linear in between."""
+    return np.clip((x - lo) / (hi - lo), 0, 1)
+
+
 def reference(x, p=None):
     """numpy twin of the graph; x: [B, 4, 2048, 256] float32."""
     p = {**DEFAULTS, **(p or {})}
@@ -86,11 +91,11 @@ def reference(x, p=None):
     power = _smooth(lr * lr + li * li, p) + _smooth(rr * rr + ri * ri, p)
     sim = 2 * cross / (power + p["eps"])
     w = band(p)[None, :, None]
-    mask = np.clip((sim - p["threshold"]) / (1 - p["threshold"]), 0, 1) ** p["power"] * w
+    mask = _ramp(sim, p["threshold"], 1) ** p["power"] * w
     side = ((lr - rr) ** 2 + (li - ri) ** 2) * w
     mid = ((lr + rr) ** 2 + (li + ri) ** 2) * w
     rho = side.sum(axis=(1, 2)) / (mid.sum(axis=(1, 2)) + p["eps"])
-    g = np.clip((rho - p["mono_lo"]) / (p["mono_hi"] - p["mono_lo"]), 0, 1)[:, None, None]
+    g = _ramp(rho, p["mono_lo"], p["mono_hi"])[:, None, None]
     cr, ci = 0.5 * (lr + rr) * mask, 0.5 * (li + ri) * mask
     sep = np.stack([lr - cr, li - ci, rr - cr, ri - ci], axis=1)
     g = g[:, None]
@@ -127,6 +132,10 @@ def build(p=None):
     def squared_magnitude(re, im, out):
         return op("Add", [op("Mul", [re, re], re + "2"), op("Mul", [im, im], im + "2")], out)
 
+    def ramp(x, lo, scale, out):
+        """clip((x - lo) * scale, 0, 1): the graph's form of _ramp."""
+        return op("Clip", [op("Mul", [op("Sub", [x, lo], x + "_t"), scale], x + "_n"), "zero", "one"], out)
+
     n.append(helper.make_node("Split", ["input", "split4"], ["lr", "li", "rr", "ri"], axis=1, name="split"))
     op("Mul", ["lr", "rr"], "lr_rr")
     op("Mul", ["li", "ri"], "li_ri")
@@ -140,9 +149,7 @@ def build(p=None):
     op("Mul", ["cross_s", "two"], "cross2")
     op("Add", ["power_s", "eps"], "power_e")
     op("Div", ["cross2", "power_e"], "sim")
-    op("Sub", ["sim", "thr"], "sim_t")
-    op("Mul", ["sim_t", "thr_scale"], "sim_n")
-    op("Clip", ["sim_n", "zero", "one"], "sim_c")
+    ramp("sim", "thr", "thr_scale", "sim_c")
     op("Mul", ["sim_c", "sim_c"], "sim_sq")
     op("Mul", ["sim_sq", "band"], "mask")
     # Mono gate from the chunk's side and mid energy in the vocal band.
@@ -156,9 +163,7 @@ def build(p=None):
     op("ReduceSum", ["mid_w", "axes_fb"], "mid", keepdims=1)
     op("Add", ["mid", "eps"], "mid_e")
     op("Div", ["side", "mid_e"], "rho")
-    op("Sub", ["rho", "mono_lo"], "rho_t")
-    op("Mul", ["rho_t", "mono_scale"], "rho_n")
-    op("Clip", ["rho_n", "zero", "one"], "gate")
+    ramp("rho", "mono_lo", "mono_scale", "gate")
     # Centre estimate, taken out of both channels.
     op("Mul", ["mr", "half"], "cen_r0")
     op("Mul", ["mi", "half"], "cen_i0")
