@@ -12,6 +12,17 @@ SEG, CTX = 661_500, 44_100
 WINDOW = (0.5 - 0.5 * np.cos(np.arange(FFT) * 2 * np.pi / FFT)).astype(np.float32)
 
 
+def _window_sum():
+    """Sum of the squared windows over a chunk's frames, what overlap-add divides by."""
+    wsum = np.zeros(FFT + HOP * (FRAMES - 1), np.float32)
+    for t in range(FRAMES):
+        wsum[t * HOP:t * HOP + FFT] += WINDOW ** 2
+    return wsum
+
+
+WINDOW_SUM = _window_sum()
+
+
 def _frames(x):
     idx = np.arange(FRAMES)[:, None] * HOP - FFT // 2 + np.arange(FFT)[None, :]
     r = np.abs(idx)
@@ -29,25 +40,25 @@ def analyse(left, right):
 
 
 def synthesise(y):
-    wsum = np.zeros(FFT + HOP * (FRAMES - 1), np.float32)
-    for t in range(FRAMES):
-        wsum[t * HOP:t * HOP + FFT] += WINDOW ** 2
     chans = []
     for c in range(2):
         spectrum = np.zeros((FRAMES, FFT // 2 + 1), np.complex64)
         spectrum[:, :BINS] = y[0, 2 * c].T + 1j * y[0, 2 * c + 1].T
         spectrum[:, 0] = spectrum[:, 0].real
         frames = np.fft.irfft(spectrum, FFT, axis=1).astype(np.float32) * WINDOW
-        ola = np.zeros_like(wsum)
+        ola = np.zeros_like(WINDOW_SUM)
         for t in range(FRAMES):
             ola[t * HOP:t * HOP + FFT] += frames[t]
-        chans.append(ola[FFT // 2:FFT // 2 + CHUNK] / np.maximum(wsum[FFT // 2:FFT // 2 + CHUNK], 1e-11))
+        chans.append(ola[FFT // 2:FFT // 2 + CHUNK] / np.maximum(WINDOW_SUM[FFT // 2:FFT // 2 + CHUNK], 1e-11))
     return chans
 
 
 def separate(mix, network):
     """mix: [n, 2] float32 at 44.1 kHz -> (instrumental, vocals), each [n, 2]."""
     n = mix.shape[0]
+    if n == 0:
+        z = np.zeros((0, 2), np.float32)
+        return z, z
     trim, step = FFT // 2, CHUNK - FFT
     starts, s = [], 0
     while s < n:
@@ -73,9 +84,6 @@ def separate(mix, network):
         keep1 = length if k == len(starts) - 1 else length - CTX
         for ch in range(2):
             inst[ch].append(np.concatenate(out[ch])[keep0:keep1])
-    if not starts:
-        z = np.zeros((0, 2), np.float32)
-        return z, z
     inst = np.stack([np.concatenate(c)[:n] for c in inst], axis=1).astype(np.float32) * np.float32(1.025)
     voc = mix - inst
     peak = max(np.max(np.abs(inst)), np.max(np.abs(voc)))
