@@ -47,6 +47,18 @@ def run_align(tool, model, mono44, word_ids, threads, tmp):
     return json.loads(out.stdout)
 
 
+def as_mono(x):
+    """Stereo [n, 2] with both channels replaced by their mean."""
+    return np.repeat(x.mean(1, keepdims=True), 2, 1)
+
+
+def record_sdrs(sep, prefix, acc, voc, mix, inst, vocals):
+    """SDRs of the mix and of the separated stems against the true stems."""
+    for key, ref, est in (("mix_acc", acc, mix), ("mix_voc", voc, mix), ("net_acc", acc, inst),
+                          ("net_voc", voc, vocals)):
+        sep[prefix + key].append(sdr(ref, est))
+
+
 def onset_errors(result, truth):
     """Signed onset errors (predicted minus true start), one per word."""
     pred = [w[0] for w in result["words"]]
@@ -111,19 +123,12 @@ def main():
             ids = [kv.word_ids(lex[kv.normalise_key(w["text"])]) for w in truth]
             where.extend(positions(truth))
             inst, vv, t = run_separate(a.tool, a.separator, mix, tmp)
-            sep["mix_acc"].append(sdr(acc, mix))
-            sep["mix_voc"].append(sdr(voc, mix))
-            sep["net_acc"].append(sdr(acc, inst))
-            sep["net_voc"].append(sdr(voc, vv))
+            record_sdrs(sep, "", acc, voc, mix, inst, vv)
             speed["sep_rtf"].append(t["run_s"] / t["audio_s"])
             speed["sep_load_s"].append(t["load_s"])
-            mono = np.repeat(mix.mean(1, keepdims=True), 2, 1)
-            macc, mvoc = (np.repeat(x.mean(1, keepdims=True), 2, 1) for x in (acc, voc))
+            mono, macc, mvoc = (as_mono(x) for x in (mix, acc, voc))
             minst, mvv, _ = run_separate(a.tool, a.separator, mono, tmp)
-            sep["mono_mix_acc"].append(sdr(macc, mono))
-            sep["mono_mix_voc"].append(sdr(mvoc, mono))
-            sep["mono_net_acc"].append(sdr(macc, minst))
-            sep["mono_net_voc"].append(sdr(mvoc, mvv))
+            record_sdrs(sep, "mono_", macc, mvoc, mono, minst, mvv)
             inputs = {"mix": (a.acoustic, mix.mean(1)), "separated vocals": (a.acoustic, vv.mean(1)),
                       "true vocals": (a.acoustic, voc.mean(1)), "flat scores (mix)": ("flat", mix.mean(1)),
                       "mono song: separated vocals": (a.acoustic, mvv.mean(1))}
