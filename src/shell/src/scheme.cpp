@@ -64,6 +64,11 @@ void reject(WebKitURISchemeRequest* request, int status, const std::string& text
   finish_status(request, status, vnk_lib::dump(vnk_lib::Json(text)));
 }
 
+// An upload part for an upload that is gone is not found; any other fault is the request's.
+void reject_upload_part(WebKitURISchemeRequest* request, const std::string& why) {
+  reject(request, why == "no such upload" ? 404 : 400, why);
+}
+
 }  // namespace
 
 void finish_bytes(WebKitURISchemeRequest* request, int status, const char* type, GBytes* body) {
@@ -118,7 +123,7 @@ vnk_lib::Responder responder_for(WebKitURISchemeRequest* request, Shell::Impl* s
           break;
         }
         case vnk_lib::Reply::Kind::Reject:
-          finish_status(r, 400, vnk_lib::dump(vnk_lib::Json(d->reply.text)));
+          reject(r, 400, d->reply.text);
           break;
       }
       delete d;
@@ -134,21 +139,21 @@ void Shell::Impl::on_scheme(WebKitURISchemeRequest* request, gpointer self) {
   const std::string method = method_c ? method_c : "GET";
   const std::string prefix = std::string(kOrigin) + "/";
   if (uri.rfind(prefix, 0) != 0) {
-    finish_status(request, 404, vnk_lib::dump(vnk_lib::Json("not found")));
+    reject(request, 404, "not found");
     return;
   }
   std::string path = uri.substr(prefix.size() - 1);
   path = path.substr(0, path.find_first_of("?#"));
   if (path.rfind("/_ipc/", 0) == 0) {
     if (method != "POST") {
-      finish_status(request, 405, vnk_lib::dump(vnk_lib::Json("commands are sent with POST")));
+      reject(request, 405, "commands are sent with POST");
       return;
     }
     shell->serve_ipc(request, path);
     return;
   }
   if (method != "GET" && method != "HEAD") {
-    finish_status(request, 405, vnk_lib::dump(vnk_lib::Json("page files are read with GET")));
+    reject(request, 405, "page files are read with GET");
     return;
   }
   shell->serve_asset(request, path, method == "HEAD");
@@ -159,12 +164,12 @@ void Shell::Impl::serve_asset(WebKitURISchemeRequest* request, const std::string
   if (key.empty()) key = context.windows.front().content;
   const Asset* asset = context.assets.find(key);
   if (asset == nullptr) {
-    finish_status(request, 404, vnk_lib::dump(vnk_lib::Json("not found")));
+    reject(request, 404, "not found");
     return;
   }
   auto plain = brotli_decompress(asset->brotli, asset->size);
   if (!plain) {
-    finish_status(request, 404, vnk_lib::dump(vnk_lib::Json("damaged page file")));
+    reject(request, 404, "damaged page file");
     return;
   }
   if (head) plain->clear();
@@ -180,7 +185,7 @@ void Shell::Impl::serve_ipc(WebKitURISchemeRequest* request, const std::string& 
   const std::string page_uri = page ? page : "";
   if (!own_view || (origin != nullptr && std::strcmp(origin, kOrigin) != 0) ||
       page_uri.rfind(std::string(kOrigin) + "/", 0) != 0) {
-    finish_status(request, 403, vnk_lib::dump(vnk_lib::Json("request from another origin refused")));
+    reject(request, 403, "request from another origin refused");
     return;
   }
   vnk_lib::Request call;
@@ -258,11 +263,11 @@ void Shell::Impl::serve_upload_part(WebKitURISchemeRequest* request, const std::
   const auto where = part_address(address);
   if (!where) return reject(request, 404, "not found");
   auto slot = bodies.begin_upload_part(where->first, where->second, PartStore::Clock::now());
-  if (!slot) return reject(request, slot.error() == "no such upload" ? 404 : 400, slot.error());
+  if (!slot) return reject_upload_part(request, slot.error());
   auto done = [this, request, where = *where](vnk::Expected<std::size_t, std::string> got) {
     auto put = bodies.end_upload_part(where.first, where.second, got ? std::optional(*got) : std::nullopt,
                                       PartStore::Clock::now());
-    if (!put) reject(request, put.error() == "no such upload" ? 404 : 400, put.error());
+    if (!put) reject_upload_part(request, put.error());
     else finish_status(request, 200, "null");
     g_object_unref(request);
   };
@@ -318,7 +323,7 @@ void Shell::Impl::handle_ipc(WebKitURISchemeRequest* request, const std::string&
     const std::string name = vnk_lib::percent_decode(path.substr(shell_prefix.size()));
     const std::string label = context.windows.front().label;
     if (!context.permissions.allows(label, name)) {
-      finish_status(request, 403, vnk_lib::dump(vnk_lib::Json(name + " not allowed on window " + label)));
+      reject(request, 403, name + " not allowed on window " + label);
       return;
     }
     const vnk_lib::Json* args = std::get_if<vnk_lib::Json>(&call.body);
@@ -326,7 +331,7 @@ void Shell::Impl::handle_ipc(WebKitURISchemeRequest* request, const std::string&
     shell_command(name, args ? *args : empty, responder_for(request, nullptr));
     return;
   }
-  finish_status(request, 404, vnk_lib::dump(vnk_lib::Json("not found")));
+  reject(request, 404, "not found");
 }
 
 }  // namespace vnk_shell
