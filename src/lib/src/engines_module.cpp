@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "vnk/error.hpp"
 
@@ -44,36 +46,28 @@ class Module {
   std::unique_ptr<const Backends> real_;
 };
 
+// One backend of the module, loaded on its first call; a failed load is
+// that call's error.
+template <class T, class... Args>
+std::function<vnk::Expected<T, vnk::Error>(Args...)> forwarded(
+    std::shared_ptr<Module> module, std::function<vnk::Expected<T, vnk::Error>(Args...)> Backends::*backend) {
+  return [module = std::move(module), backend](Args... args) -> vnk::Expected<T, vnk::Error> {
+    auto real = module->get();
+    if (!real) return vnk::fail(real.error());
+    return ((**real).*backend)(std::forward<Args>(args)...);
+  };
+}
+
 }  // namespace
 
 Backends module_backends(std::string path) {
   auto module = std::make_shared<Module>(std::move(path));
   Backends b;
-  b.build_aligner = [module](Engine& engine) -> vnk::Expected<std::unique_ptr<Aligner>, vnk::Error> {
-    auto real = module->get();
-    if (!real) return vnk::fail(real.error());
-    return (*real)->build_aligner(engine);
-  };
-  b.build_g2p = [module]() -> vnk::Expected<std::shared_ptr<const G2pModel>, vnk::Error> {
-    auto real = module->get();
-    if (!real) return vnk::fail(real.error());
-    return (*real)->build_g2p();
-  };
-  b.build_romanizer = [module](Engine& engine) -> vnk::Expected<std::unique_ptr<Romanizer>, vnk::Error> {
-    auto real = module->get();
-    if (!real) return vnk::fail(real.error());
-    return (*real)->build_romanizer(engine);
-  };
-  b.build_separator = [module]() -> vnk::Expected<std::unique_ptr<Separator>, vnk::Error> {
-    auto real = module->get();
-    if (!real) return vnk::fail(real.error());
-    return (*real)->build_separator();
-  };
-  b.decode = [module](std::vector<std::uint8_t> bytes) -> vnk::Expected<StereoAudio, vnk::Error> {
-    auto real = module->get();
-    if (!real) return vnk::fail(real.error());
-    return (*real)->decode(std::move(bytes));
-  };
+  b.build_aligner = forwarded(module, &Backends::build_aligner);
+  b.build_g2p = forwarded(module, &Backends::build_g2p);
+  b.build_romanizer = forwarded(module, &Backends::build_romanizer);
+  b.build_separator = forwarded(module, &Backends::build_separator);
+  b.decode = forwarded(module, &Backends::decode);
   b.encode_wav = [module](const StereoAudio& audio) {
     auto real = module->get();
     if (!real) throw vnk::Panic(real.error().chain());
