@@ -188,6 +188,16 @@ void Shell::Impl::serve_ipc(WebKitURISchemeRequest* request, const std::string& 
     reject(request, 403, "request from another origin refused");
     return;
   }
+  // Parts need none of the command's headers.
+  const std::string rest = path.substr(std::strlen("/_ipc/"));
+  if (rest.rfind("part/", 0) == 0) {
+    serve_reply_part(request, rest.substr(std::strlen("part/")));
+    return;
+  }
+  if (rest.rfind("upload/", 0) == 0) {
+    serve_upload_part(request, rest.substr(std::strlen("upload/")));
+    return;
+  }
   vnk_lib::Request call;
   std::string type;
   if (headers != nullptr) {
@@ -201,15 +211,6 @@ void Shell::Impl::serve_ipc(WebKitURISchemeRequest* request, const std::string& 
     }
   }
   for (auto& c : type) c = static_cast<char>(g_ascii_tolower(c));
-  const std::string rest = path.substr(std::strlen("/_ipc/"));
-  if (rest.rfind("part/", 0) == 0) {
-    serve_reply_part(request, rest.substr(std::strlen("part/")));
-    return;
-  }
-  if (rest.rfind("upload/", 0) == 0) {
-    serve_upload_part(request, rest.substr(std::strlen("upload/")));
-    return;
-  }
   const bool json = type.rfind("application/json", 0) == 0;
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   if (body == nullptr) {
