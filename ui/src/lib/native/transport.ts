@@ -71,6 +71,9 @@ export async function inParallel(count: number, limit: number, run: (index: numb
 
 const asBytes = (raw: RawBody): Uint8Array => (raw instanceof Uint8Array ? raw : new Uint8Array(raw));
 
+/** Where part `i` of a body in parts lies: its first byte and the one after its last. */
+const partRange = (t: Ticket, i: number): [number, number] => [i * t.part_size, Math.min(t.size, (i + 1) * t.part_size)];
+
 /** Sends a large body in parts; resolves with the name the command refers to it by. */
 async function upload(env: TransportEnv, bytes: Uint8Array): Promise<string> {
   const opened = await checked(
@@ -82,7 +85,7 @@ async function upload(env: TransportEnv, bytes: Uint8Array): Promise<string> {
   );
   const t = JSON.parse(await opened.text()) as Ticket;
   await inParallel(t.parts, PARTS_IN_FLIGHT, async (i) => {
-    const part = bytes.subarray(i * t.part_size, Math.min(t.size, (i + 1) * t.part_size));
+    const part = bytes.subarray(...partRange(t, i));
     await checked(
       await env.fetch(`/_ipc/upload/${t.id}/${i}`, {
         method: "POST",
@@ -100,8 +103,8 @@ async function download(env: TransportEnv, t: Ticket): Promise<ArrayBuffer> {
   await inParallel(t.parts, PARTS_IN_FLIGHT, async (i) => {
     const res = await checked(await env.fetch(`/_ipc/part/${t.id}/${i}`, { method: "POST" }));
     const part = new Uint8Array(await res.arrayBuffer());
-    const at = i * t.part_size;
-    if (part.byteLength !== Math.min(t.part_size, t.size - at)) throw new Error("a reply part has the wrong length");
+    const [at, end] = partRange(t, i);
+    if (part.byteLength !== end - at) throw new Error("a reply part has the wrong length");
     out.set(part, at);
   });
   return out.buffer;
