@@ -1,14 +1,20 @@
 // End-to-end checks of the built page in Debian's Chromium, offline: the
 // page is served on 127.0.0.1 with the fake native side, every other request
 // is refused. Screenshots go to e2e-artifacts/ (git-ignored).
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
 import { serve } from "./serve.mjs";
-import { checks } from "./checks.mjs";
+import { checks as shellChecks } from "./checks.mjs";
 
 const ui = new URL("..", import.meta.url).pathname;
+
+// checks.mjs, then every e2e/checks/*.mjs (each exports its own `checks`).
+const checks = [...shellChecks];
+for (const file of readdirSync(join(ui, "e2e/checks")).filter((f) => f.endsWith(".mjs")).sort()) {
+  checks.push(...(await import(join(ui, "e2e/checks", file))).checks);
+}
 const artifacts = join(ui, "e2e-artifacts");
 mkdirSync(artifacts, { recursive: true });
 

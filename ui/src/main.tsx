@@ -5,6 +5,14 @@ import "./lib/fonts/faces";
 import { App } from "./App";
 import { isDesktop, NativeBridge } from "./lib/native";
 
+declare global {
+  interface Window {
+    __vnkLab?: (name: string) => Promise<Record<string, unknown>>;
+  }
+}
+// Tests inside a window reach the page's modules through this (loaded lazily).
+window.__vnkLab = (name) => import("./lab").then((lab) => lab.load(name));
+
 // Tell the native side the page is ready for events.
 if (isDesktop) NativeBridge.connect().catch((err: unknown) => console.error(err));
 

@@ -28,6 +28,7 @@ CommandLine parse(int argc, char** argv) {
   c.program = argc > 0 ? argv[0] : "vornaki";
   const std::string script = "--vnk-test-script=";
   const std::string shot = "--vnk-test-screenshot=";
+  const std::string files = "--vnk-test-files=";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind(script, 0) == 0) {
@@ -36,6 +37,9 @@ CommandLine parse(int argc, char** argv) {
     } else if (a.rfind(shot, 0) == 0) {
       if (!c.test) c.test.emplace();
       c.test->screenshot_path = a.substr(shot.size());
+    } else if (a.rfind(files, 0) == 0) {
+      if (!c.test) c.test.emplace();
+      c.test->files_dir = a.substr(files.size());
     } else {
       c.documents.push_back(lossy_utf8(a));
     }

@@ -156,6 +156,10 @@ void Shell::Impl::on_scheme(WebKitURISchemeRequest* request, gpointer self) {
     reject(request, 405, "page files are read with GET");
     return;
   }
+  if (path.rfind("/_test/files/", 0) == 0) {
+    shell->serve_test_file(request, path.substr(std::strlen("/_test/files/")));
+    return;
+  }
   shell->serve_asset(request, path, method == "HEAD");
 }
 
@@ -174,6 +178,25 @@ void Shell::Impl::serve_asset(WebKitURISchemeRequest* request, const std::string
   }
   if (head) plain->clear();
   finish_bytes(request, 200, content_type(key), bytes_of(std::move(*plain)));
+}
+
+// A test run's fixture files, by plain name: nothing outside its folder, and
+// nothing at all outside a test run.
+void Shell::Impl::serve_test_file(WebKitURISchemeRequest* request, const std::string& name) {
+  const std::string plain = vnk_lib::percent_decode(name);
+  if (!parts.test || parts.test->files_dir.empty() || plain.empty() || plain.find('/') != std::string::npos ||
+      plain[0] == '.') {
+    reject(request, 404, "not found");
+    return;
+  }
+  gchar* contents = nullptr;
+  gsize size = 0;
+  const std::string file = parts.test->files_dir + "/" + plain;
+  if (!g_file_get_contents(file.c_str(), &contents, &size, nullptr)) {
+    reject(request, 404, "not found");
+    return;
+  }
+  finish_bytes(request, 200, "application/octet-stream", g_bytes_new_take(contents, size));
 }
 
 void Shell::Impl::serve_ipc(WebKitURISchemeRequest* request, const std::string& path) {

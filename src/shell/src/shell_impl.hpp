@@ -55,6 +55,7 @@ struct Shell::Impl : App {
 
   static void on_scheme(WebKitURISchemeRequest* request, gpointer self);
   void serve_asset(WebKitURISchemeRequest* request, const std::string& path, bool head);
+  void serve_test_file(WebKitURISchemeRequest* request, const std::string& name);
   void serve_ipc(WebKitURISchemeRequest* request, const std::string& path);
   void body_ready(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call);
   void handle_ipc(WebKitURISchemeRequest* request, const std::string& path, vnk_lib::Request call,

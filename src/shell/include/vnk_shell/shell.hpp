@@ -28,6 +28,8 @@ using InvokeHandler = std::function<bool(App&, vnk_lib::Request, vnk_lib::Respon
 struct TestRun {
   std::string script_path;
   std::string screenshot_path;
+  // Files the script may read with GET /_test/files/<name> (empty: none).
+  std::string files_dir;
 };
 
 class Shell;

@@ -1,0 +1,2 @@
+// The lab itself, so a test can see what it offers.
+export { names } from "./index";
