@@ -109,7 +109,7 @@ std::string not_found_text(std::string_view name) { return "Command " + std::str
 bool Dispatcher::dispatch(Request incoming, Responder respond) {
   const std::string name = incoming.command;
   if (name == "cancel_separate") {
-    engine_.cancel->store(true);
+    engine_.cancel.request();
     respond(Reply::json(nullptr));
     return true;
   }

@@ -251,22 +251,28 @@ TEST_F(Commands, AFirstRomanizeReusesTheModelAnAlignmentStored) {
   EXPECT_EQ(fakes.g2p_builds, 1);
 }
 
-TEST_F(Commands, ASecondSeparationClearsTheFlagBeforeWaiting) {
-  std::promise<void> gate;
-  fakes.decode_gate = gate.get_future().share();
-  auto first = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("12345678"))); });
-  fakes.decoding.get_future().wait();
-  json(json_request("cancel_separate"));
-  ASSERT_TRUE(engine.cancel->load());
-  // The second call clears the request while the first still holds the lock.
-  auto second = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("1234"))); });
-  for (int i = 0; i < 500 && engine.cancel->load(); ++i) std::this_thread::sleep_for(2ms);
-  EXPECT_FALSE(engine.cancel->load());
-  reset_decoding();
-  gate.set_value();
-  // So the running separation never sees the cancel request.
-  EXPECT_EQ(first.get().kind, Reply::Kind::Raw);
-  EXPECT_EQ(second.get().kind, Reply::Kind::Raw);
+TEST_F(Commands, ACancelStopsTheSeparationRunningWhenItWasSentAndNoOther) {
+  // A second separation starts while the first still holds the separator,
+  // after the cancel request or before it (then waiting for the separator).
+  for (const bool cancel_first : {true, false}) {
+    reset_decoding();
+    const std::uint64_t begun = engine.cancel.begun();
+    std::promise<void> gate;
+    fakes.decode_gate = gate.get_future().share();
+    auto first = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("12345678"))); });
+    fakes.decoding.get_future().wait();
+    if (cancel_first) json(json_request("cancel_separate"));
+    auto second = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("1234"))); });
+    while (engine.cancel.begun() < begun + 2) std::this_thread::yield();
+    if (!cancel_first) json(json_request("cancel_separate"));
+    reset_decoding();
+    gate.set_value();
+    const Reply one = first.get();
+    EXPECT_EQ(one.kind, Reply::Kind::Reject) << cancel_first;
+    EXPECT_EQ(one.text, "Separation cancelled") << cancel_first;
+    const Reply two = second.get();
+    EXPECT_EQ(two.kind, Reply::Kind::Raw) << cancel_first << " " << two.text;
+  }
 }
 
 TEST(OnceFields, RacingFirstCallersKeepTheFirstStoredModel) {
@@ -339,14 +345,12 @@ TEST_F(Commands, SeparateEventsAndReply) {
 }
 
 TEST_F(Commands, CancelDuringDecodingStopsAtTheFirstSegment) {
+  // A request while nothing runs reaches no later separation.
   EXPECT_EQ(json(json_request("cancel_separate")), "null");
-  EXPECT_TRUE(engine.cancel->load());
   std::promise<void> gate;
   fakes.decode_gate = gate.get_future().share();
   auto sep = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("12345678"))); });
   fakes.decoding.get_future().wait();
-  // The job cleared the earlier request when it started.
-  EXPECT_FALSE(engine.cancel->load());
   // cancel_separate is answered at once, on the calling thread.
   bool answered = false;
   ASSERT_TRUE(dispatcher.dispatch(json_request("cancel_separate"), [&](Reply) { answered = true; }));
@@ -361,6 +365,8 @@ TEST_F(Commands, CancelDuringDecodingStopsAtTheFirstSegment) {
   reset_decoding();
   json(json_request("cancel_separate"));
   EXPECT_EQ(send(raw_request("separate", {})).kind, Reply::Kind::Raw);
+  reset_decoding();
+  EXPECT_EQ(send(raw_request("separate", text_bytes("1234"))).kind, Reply::Kind::Raw);
 }
 
 TEST(StemPair, LengthPrefixAndLimit) {
