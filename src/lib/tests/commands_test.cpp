@@ -412,6 +412,25 @@ TEST_F(FileCommands, WriteThenReadAProject) {
   EXPECT_EQ(back.bytes, text_bytes("project"));
 }
 
+TEST_F(FileCommands, HeadersThatDecodeToInvalidUtf8AreRefused) {
+  const struct {
+    const char* command;
+    const char* header;
+    std::string value;
+    const char* error;
+  } cases[] = {
+      {"write_project", "x-path", dir.string() + "/%FF.vnk", "the path is not valid UTF-8"},
+      {"write_project", "x-path", dir.string() + "/a%E1%9E.vnk", "the path is not valid UTF-8"},
+      {"write_project", "x-path", dir.string() + "/%C0%AF.vnk", "the path is not valid UTF-8"},
+      {"save_download", "x-name", "%FF.txt", "the file name is not valid UTF-8"},
+      {"save_download", "x-name", "a%ED%A0%80.txt", "the file name is not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rejection(raw_request(c.command, text_bytes("x"), {{c.header, c.value}})), c.error) << c.value;
+  }
+  EXPECT_TRUE(fs::is_empty(dir)) << "nothing written";
+}
+
 TEST_F(FileCommands, SaveDownloadKeepsOnlyTheFinalComponent) {
   EXPECT_EQ(rejection(json_request("save_download")), "expected a binary body");
   EXPECT_EQ(rejection(raw_request("save_download", Bytes(1))), "missing file name");
