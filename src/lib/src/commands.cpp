@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "vnk_lib/documents.hpp"
 #include "vnk_lib/files.hpp"
 #include "vnk_lib/fonts.hpp"
 #include "vnk_lib/jobs.hpp"

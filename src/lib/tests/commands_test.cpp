@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "test_host.hpp"
+#include "vnk_lib/documents.hpp"
 #include "vnk_lib/files.hpp"
 #include "vnk_lib/fonts.hpp"
 #include "vnk_lib/jobs.hpp"
