@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "vnk_lib/documents.hpp"
 #include "vnk_lib/files.hpp"
 #include "vnk_lib/fonts.hpp"
 #include "vnk_lib/jobs.hpp"
@@ -93,11 +94,17 @@ class Args {
   std::string_view command_;
 };
 
-// The header value, decoded, or the command's missing-header text.
-vnk::Expected<std::string, std::string> header(const Request& r, const char* name, const char* missing) {
+// The header value, decoded, or the command's missing-header text. Without
+// `not_utf8` invalid UTF-8 becomes U+FFFD; with it (headers naming a file,
+// where a replaced character would name another file) it is refused.
+vnk::Expected<std::string, std::string> header(const Request& r, const char* name, const char* missing,
+                                               const char* not_utf8 = nullptr) {
   auto v = visible_header(r, name);
   if (!v) return vnk::fail(std::string(missing));
-  return decode_uri(*v);
+  std::string bytes = percent_decode(*v);
+  if (not_utf8 == nullptr) return lossy_utf8(bytes);
+  if (!is_utf8(bytes)) return vnk::fail(std::string(not_utf8));
+  return bytes;
 }
 
 Bytes take_body(Request& r) { return std::move(std::get<Bytes>(r.body)); }
@@ -109,7 +116,7 @@ std::string not_found_text(std::string_view name) { return "Command " + std::str
 bool Dispatcher::dispatch(Request incoming, Responder respond) {
   const std::string name = incoming.command;
   if (name == "cancel_separate") {
-    engine_.cancel->store(true);
+    engine_.cancel.request();
     respond(Reply::json(nullptr));
     return true;
   }
@@ -179,7 +186,7 @@ bool Dispatcher::dispatch(Request incoming, Responder respond) {
     } else if (name == "write_project") {
       if (!request.is_raw()) return reject(kBinary);
       Bytes bytes = take_body(request);
-      auto path = header(request, "x-path", "missing path");
+      auto path = header(request, "x-path", "missing path", "the path is not valid UTF-8");
       if (!path) return reject(path.error());
       if (!vnk_path(*path)) return reject(kNotVnk);
       blocking([path = *path, bytes = std::move(bytes)](Engine&) -> vnk::Expected<Unit, vnk::Error> {
@@ -190,12 +197,11 @@ bool Dispatcher::dispatch(Request incoming, Responder respond) {
     } else if (name == "save_download") {
       if (!request.is_raw()) return reject(kBinary);
       Bytes bytes = take_body(request);
-      auto decoded = header(request, "x-name", "missing file name");
+      auto decoded = header(request, "x-name", "missing file name", "the file name is not valid UTF-8");
       if (!decoded) return reject(decoded.error());
       auto file = file_name(*decoded);
       if (!file) return reject("bad file name");
-      const std::string fname = lossy_utf8(*file);
-      blocking([fname, bytes = std::move(bytes), &host](Engine&) {
+      blocking([fname = *file, bytes = std::move(bytes), &host](Engine&) {
         return save_download(host.downloads_dir(), fname, bytes);
       }, as_json);
     }

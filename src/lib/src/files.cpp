@@ -4,43 +4,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <system_error>
+
+#include "file_io.hpp"
 
 namespace vnk_lib {
 
+using file_io::has_nul;
+using file_io::kNul;
+
 namespace {
 
-constexpr const char* kNul = "file name contained an unexpected NUL byte";
-
-bool has_nul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
-
-// Writes every byte or reports errno.
-int write_all(int fd, const Bytes& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// One mutex per temporary file, so two writes never share one.
-std::shared_ptr<std::mutex> part_lock(const std::string& part) {
+// One mutex per target, so two writes of it run one after the other.
+std::shared_ptr<std::mutex> target_lock(const std::string& path) {
   static std::mutex table_mutex;
   static std::map<std::string, std::weak_ptr<std::mutex>> table;
   std::error_code ec;
-  std::string key = std::filesystem::absolute(part, ec).lexically_normal().string();
-  if (ec) key = part;
+  std::string key = std::filesystem::absolute(path, ec).lexically_normal().string();
+  if (ec) key = path;
   std::lock_guard lock(table_mutex);
+  std::erase_if(table, [](const auto& entry) { return entry.second.expired(); });
   auto& slot = table[key];
   auto m = slot.lock();
   if (!m) {
@@ -50,32 +40,58 @@ std::shared_ptr<std::mutex> part_lock(const std::string& part) {
   return m;
 }
 
-// Stem and suffix of a file name by the extension rule.
-std::pair<std::string, std::string> stem_suffix(const std::string& name) {
-  if (auto ext = extension(name)) return {name.substr(0, name.size() - ext->size() - 1), "." + *ext};
-  return {name, ""};
+// 64 random bits as 16 hex digits: the part of a temporary name nobody can
+// guess ahead.
+std::string random_tag() {
+  static std::mutex mutex;
+  static std::random_device device;
+  std::uint64_t bits = 0;
+  {
+    std::lock_guard lock(mutex);
+    bits = (static_cast<std::uint64_t>(device()) << 32) | device();
+  }
+  static const char* hex = "0123456789abcdef";
+  std::string tag(16, '0');
+  for (int i = 15; i >= 0; --i, bits >>= 4) tag[static_cast<std::size_t>(i)] = hex[bits & 15];
+  return tag;
 }
 
-std::string join(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+// Creates a new temporary file for a write of path: exclusively, so it never
+// opens a link or a file that is already there.
+vnk::Expected<std::pair<int, std::string>, vnk::Error> create_part(const std::string& path) {
+  for (int attempt = 0;; ++attempt) {
+    std::string part = part_path(path, random_tag());
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_pair(fd, std::move(part));
+    if (errno != EEXIST || attempt == 16) return vnk::fail(os_error(errno));
+  }
 }
 
 }  // namespace
 
-std::optional<std::string> file_name(std::string_view path) {
+std::optional<PathName> split_path(std::string_view path) {
   // The last component that is neither empty nor ".": ".." has no name.
-  std::optional<std::string_view> last;
+  std::optional<std::size_t> start;
+  std::size_t length = 0;
   std::size_t i = 0;
   while (i <= path.size()) {
     std::size_t j = path.find('/', i);
     if (j == std::string_view::npos) j = path.size();
     const std::string_view part = path.substr(i, j - i);
-    if (!part.empty() && part != ".") last = part;
+    if (!part.empty() && part != ".") {
+      start = i;
+      length = part.size();
+    }
     i = j + 1;
   }
-  if (!last || *last == "..") return std::nullopt;
-  return std::string(*last);
+  if (!start || path.substr(*start, length) == "..") return std::nullopt;
+  return PathName{std::string(path.substr(0, *start)), std::string(path.substr(*start, length))};
+}
+
+std::optional<std::string> file_name(std::string_view path) {
+  auto split = split_path(path);
+  if (!split) return std::nullopt;
+  return std::move(split->name);
 }
 
 std::optional<std::string> extension(std::string_view name) {
@@ -83,6 +99,11 @@ std::optional<std::string> extension(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
   return std::string(name.substr(dot + 1));
+}
+
+std::pair<std::string, std::string> stem_suffix(const std::string& name) {
+  if (auto ext = extension(name)) return {name.substr(0, name.size() - ext->size() - 1), "." + *ext};
+  return {name, ""};
 }
 
 vnk::Expected<std::string, vnk::Error> vnk_path(std::string_view text) {
@@ -102,140 +123,78 @@ vnk::Error os_error(int errnum) {
 
 vnk::Expected<Bytes, vnk::Error> read_project(const std::string& path) {
   if (has_nul(path)) return vnk::fail(vnk::Error(kNul));
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return vnk::fail(os_error(errno));
-  Bytes out;
+  // Look before opening: opening a device or a pipe may block or act.
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return vnk::fail(os_error(e));
+  if (::stat(path.c_str(), &st) != 0) return vnk::fail(os_error(errno));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return vnk::fail(os_error(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  // What was opened is what counts.
+  if (::fstat(fd, &st) != 0) return vnk::fail(os_error(errno));
+  if (S_ISDIR(st.st_mode)) return vnk::fail(os_error(EISDIR));
+  if (!S_ISREG(st.st_mode)) return vnk::fail(vnk::Error("not a regular file"));
+  auto too_large = [](std::uint64_t size) {
+    return vnk::Error("the file is too large for a project: " + std::to_string(size) + " bytes, at most " +
+                      std::to_string(kMaxProjectBytes));
+  };
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > kMaxProjectBytes) return vnk::fail(too_large(size));
+  auto read_some = [fd](std::uint8_t* at, std::size_t length) {
+    for (;;) {
+      const ssize_t n = ::read(fd, at, length);
+      if (n >= 0 || errno != EINTR) return n;
     }
+  };
+  // Straight into a buffer of the size seen; then whatever the file gained
+  // meanwhile, within the bound.
+  Bytes out(static_cast<std::size_t>(size));
+  std::size_t used = 0;
+  while (used < out.size()) {
+    const ssize_t n = read_some(out.data() + used, out.size() - used);
+    if (n < 0) return vnk::fail(os_error(errno));
     if (n == 0) break;
-    out.insert(out.end(), buf, buf + n);
+    used += static_cast<std::size_t>(n);
   }
-  ::close(fd);
-  return out;
+  out.resize(used);
+  std::uint8_t more[1 << 16];
+  for (;;) {
+    const ssize_t n = read_some(more, sizeof more);
+    if (n < 0) return vnk::fail(os_error(errno));
+    if (n == 0) return out;
+    if (out.size() + static_cast<std::size_t>(n) > kMaxProjectBytes) return vnk::fail(too_large(out.size() + n));
+    out.insert(out.end(), more, more + n);
+  }
 }
 
-std::string part_path(const std::string& path) {
-  // Drop trailing slashes, then replace the file name's extension.
-  std::string p = path;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  const std::size_t slash = p.rfind('/');
-  const std::string name = p.substr(slash == std::string::npos ? 0 : slash + 1);
-  const auto ext = extension(name);
-  const std::string stem = ext ? name.substr(0, name.size() - ext->size() - 1) : name;
-  return p.substr(0, slash == std::string::npos ? 0 : slash + 1) + stem + ".vnk.part";
+std::string part_path(std::string_view path, std::string_view tag) {
+  auto split = split_path(path);
+  if (!split) split = PathName{std::string(path), ""};
+  const std::string stem = stem_suffix(split->name).first;
+  const std::string end = "." + std::string(tag) + ".vnk.part";
+  const std::size_t room = kMaxNameBytes - std::min(kMaxNameBytes, 1 + end.size());
+  return split->folder + "." + std::string(utf8_prefix(stem, room)) + end;
 }
 
 vnk::Expected<void, vnk::Error> write_project(const std::string& path, const Bytes& bytes) {
   if (has_nul(path)) return vnk::fail(vnk::Error(kNul));
-  const std::string part = part_path(path);
-  auto serial = part_lock(part);
+  auto serial = target_lock(path);
   std::lock_guard lock(*serial);
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return vnk::fail(os_error(errno));
-  int e = write_all(fd, bytes);
+  auto created = create_part(path);
+  if (!created) return vnk::fail(created.error());
+  const auto [fd, part] = std::move(*created);
+  int e = file_io::write_all(fd, bytes);
   // The data reaches the disk before the rename makes it the target.
   if (e == 0 && ::fsync(fd) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
-  if (e != 0) return vnk::fail(os_error(e));
-  if (::rename(part.c_str(), path.c_str()) != 0) return vnk::fail(os_error(errno));
+  if (e == 0 && ::rename(part.c_str(), path.c_str()) != 0) e = errno;
+  if (e != 0) {
+    ::unlink(part.c_str());
+    return vnk::fail(os_error(e));
+  }
   return {};
-}
-
-vnk::Expected<std::string, vnk::Error> save_download(const std::optional<std::string>& folder,
-                                                     const std::string& name, const Bytes& bytes) {
-  if (!folder) return vnk::fail(vnk::Error("unknown path"));
-  if (has_nul(name) || has_nul(*folder)) return vnk::fail(vnk::Error(kNul));
-  const auto [stem, suffix] = stem_suffix(name);
-  std::string candidate = join(*folder, name);
-  std::uint64_t n = 2;
-  auto next = [&] { candidate = join(*folder, stem + " (" + std::to_string(n++) + ")" + suffix); };
-  for (;;) {
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0) {
-      next();
-      continue;
-    }
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) {
-        next();
-        continue;
-      }
-      return vnk::fail(os_error(errno));
-    }
-    int e = write_all(fd, bytes);
-    if (::close(fd) != 0 && e == 0) e = errno;
-    if (e != 0) return vnk::fail(os_error(e));
-    return lossy_utf8(candidate);
-  }
-}
-
-void queue_open(Engine& engine, Host& host, const std::vector<std::string>& paths) {
-  std::vector<std::string> kept;
-  for (const auto& p : paths) {
-    if (vnk_path(p)) kept.push_back(p);
-  }
-  if (kept.empty()) return;
-  {
-    auto opened = engine.opened.lock();
-    opened->insert(opened->end(), kept.begin(), kept.end());
-  }
-  try {
-    host.emit("vnk-opened", "null");
-    host.raise_main_window();
-  } catch (...) {
-    // Emission and window failures are ignored.
-  }
-}
-
-std::vector<std::string> opened_files(Engine& engine) {
-  auto opened = engine.opened.lock();
-  std::vector<std::string> out;
-  out.swap(*opened);
-  return out;
-}
-
-std::optional<std::string> url_to_path(std::string_view url) {
-  const std::size_t colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  std::string_view rest = url.substr(colon + 1);
-  // Only hierarchical URLs ("scheme://authority/path" or "scheme:/path").
-  if (rest.substr(0, 2) == "//") {
-    rest.remove_prefix(2);
-    const std::size_t slash = rest.find_first_of("/?#");
-    std::string_view authority = rest.substr(0, slash);
-    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    if (const std::size_t port = authority.rfind(':'); port != std::string_view::npos && authority.find(']') == std::string_view::npos)
-      authority = authority.substr(0, port);
-    std::string host(authority);
-    for (auto& c : host) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-    if (!host.empty() && host != "localhost") return std::nullopt;
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-  } else if (rest.empty() || rest.front() != '/') {
-    return std::nullopt;
-  }
-  const std::size_t end = rest.find_first_of("?#");
-  std::string_view path = rest.substr(0, end);
-  std::string bytes;
-  // Each segment after a "/", with its %XX escapes decoded.
-  std::size_t i = path.empty() ? 0 : 1;
-  do {
-    std::size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    bytes += '/';
-    bytes += percent_decode(path.substr(i, j - i));
-    i = j + 1;
-  } while (i <= path.size());
-  return lossy_utf8(bytes);
 }
 
 }  // namespace vnk_lib

@@ -70,8 +70,11 @@ vnk::Expected<Bytes, vnk::Error> separate_job(Engine& engine, Host& host, Bytes 
       // A failed emission is ignored.
     }
   };
-  engine.cancel->store(false);
+  engine.cancel.begin();
   auto slot = engine.separator.lock();
+  // From here on a cancel request stops this separation.
+  std::atomic<bool> cancelled{false};
+  const SeparationCancel::Running running(engine.cancel, cancelled);
   if (!*slot) {
     emit("model", 0);
     auto built = engine.backends.build_separator();
@@ -82,7 +85,7 @@ vnk::Expected<Bytes, vnk::Error> separate_job(Engine& engine, Host& host, Bytes 
   auto decoded = engine.backends.decode(std::move(song));
   if (!decoded) return vnk::fail(std::move(decoded).error());
   if (auto fits = fits_stem_pair(decoded->frames()); !fits) return vnk::fail(fits.error());
-  auto stems = (*slot)->separate(*decoded, *engine.cancel, [&](float f) { emit("separate", f); });
+  auto stems = (*slot)->separate(*decoded, cancelled, [&](float f) { emit("separate", f); });
   if (!stems) return vnk::fail(std::move(stems).error());
   *decoded = StereoAudio{};
   emit("encode", 1);

@@ -1,5 +1,6 @@
 #include "vnk_lib/run.hpp"
 
+#include <glib.h>
 #include <pthread.h>
 
 #include <cstring>
@@ -9,7 +10,7 @@
 #include "vnk_config/assets.hpp"
 #include "vnk_lib/commands.hpp"
 #include "vnk_lib/engines_module.hpp"
-#include "vnk_lib/files.hpp"
+#include "vnk_lib/documents.hpp"
 #include "vnk_shell/shell.hpp"
 
 namespace vnk_lib {
@@ -18,7 +19,7 @@ namespace {
 
 struct CommandLine {
   std::string program;
-  std::vector<std::string> documents;  // every other argument, as typed
+  std::vector<std::string> documents;  // every other argument that names a local file, as an absolute path
   std::optional<vnk_shell::TestRun> test;
 };
 
@@ -29,6 +30,9 @@ CommandLine parse(int argc, char** argv) {
   const std::string script = "--vnk-test-script=";
   const std::string shot = "--vnk-test-screenshot=";
   const std::string files = "--vnk-test-files=";
+  char* cwd = g_get_current_dir();
+  const std::string here = cwd;
+  g_free(cwd);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind(script, 0) == 0) {
@@ -41,7 +45,7 @@ CommandLine parse(int argc, char** argv) {
       if (!c.test) c.test.emplace();
       c.test->files_dir = a.substr(files.size());
     } else {
-      c.documents.push_back(lossy_utf8(a));
+      if (auto path = document_path(a, here)) c.documents.push_back(std::move(*path));
     }
   }
   if (c.test && c.test->script_path.empty()) c.test.reset();

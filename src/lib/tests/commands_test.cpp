@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "test_host.hpp"
+#include "vnk_lib/documents.hpp"
 #include "vnk_lib/files.hpp"
 #include "vnk_lib/fonts.hpp"
 #include "vnk_lib/jobs.hpp"
@@ -251,22 +252,28 @@ TEST_F(Commands, AFirstRomanizeReusesTheModelAnAlignmentStored) {
   EXPECT_EQ(fakes.g2p_builds, 1);
 }
 
-TEST_F(Commands, ASecondSeparationClearsTheFlagBeforeWaiting) {
-  std::promise<void> gate;
-  fakes.decode_gate = gate.get_future().share();
-  auto first = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("12345678"))); });
-  fakes.decoding.get_future().wait();
-  json(json_request("cancel_separate"));
-  ASSERT_TRUE(engine.cancel->load());
-  // The second call clears the request while the first still holds the lock.
-  auto second = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("1234"))); });
-  for (int i = 0; i < 500 && engine.cancel->load(); ++i) std::this_thread::sleep_for(2ms);
-  EXPECT_FALSE(engine.cancel->load());
-  reset_decoding();
-  gate.set_value();
-  // So the running separation never sees the cancel request.
-  EXPECT_EQ(first.get().kind, Reply::Kind::Raw);
-  EXPECT_EQ(second.get().kind, Reply::Kind::Raw);
+TEST_F(Commands, ACancelStopsTheSeparationRunningWhenItWasSentAndNoOther) {
+  // A second separation starts while the first still holds the separator,
+  // after the cancel request or before it (then waiting for the separator).
+  for (const bool cancel_first : {true, false}) {
+    reset_decoding();
+    const std::uint64_t begun = engine.cancel.begun();
+    std::promise<void> gate;
+    fakes.decode_gate = gate.get_future().share();
+    auto first = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("12345678"))); });
+    fakes.decoding.get_future().wait();
+    if (cancel_first) json(json_request("cancel_separate"));
+    auto second = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("1234"))); });
+    while (engine.cancel.begun() < begun + 2) std::this_thread::yield();
+    if (!cancel_first) json(json_request("cancel_separate"));
+    reset_decoding();
+    gate.set_value();
+    const Reply one = first.get();
+    EXPECT_EQ(one.kind, Reply::Kind::Reject) << cancel_first;
+    EXPECT_EQ(one.text, "Separation cancelled") << cancel_first;
+    const Reply two = second.get();
+    EXPECT_EQ(two.kind, Reply::Kind::Raw) << cancel_first << " " << two.text;
+  }
 }
 
 TEST(OnceFields, RacingFirstCallersKeepTheFirstStoredModel) {
@@ -339,14 +346,12 @@ TEST_F(Commands, SeparateEventsAndReply) {
 }
 
 TEST_F(Commands, CancelDuringDecodingStopsAtTheFirstSegment) {
+  // A request while nothing runs reaches no later separation.
   EXPECT_EQ(json(json_request("cancel_separate")), "null");
-  EXPECT_TRUE(engine.cancel->load());
   std::promise<void> gate;
   fakes.decode_gate = gate.get_future().share();
   auto sep = std::async(std::launch::async, [&] { return send(raw_request("separate", text_bytes("12345678"))); });
   fakes.decoding.get_future().wait();
-  // The job cleared the earlier request when it started.
-  EXPECT_FALSE(engine.cancel->load());
   // cancel_separate is answered at once, on the calling thread.
   bool answered = false;
   ASSERT_TRUE(dispatcher.dispatch(json_request("cancel_separate"), [&](Reply) { answered = true; }));
@@ -361,6 +366,8 @@ TEST_F(Commands, CancelDuringDecodingStopsAtTheFirstSegment) {
   reset_decoding();
   json(json_request("cancel_separate"));
   EXPECT_EQ(send(raw_request("separate", {})).kind, Reply::Kind::Raw);
+  reset_decoding();
+  EXPECT_EQ(send(raw_request("separate", text_bytes("1234"))).kind, Reply::Kind::Raw);
 }
 
 TEST(StemPair, LengthPrefixAndLimit) {
@@ -404,6 +411,25 @@ TEST_F(FileCommands, WriteThenReadAProject) {
   const Reply back = send(json_request("read_project", {{"path", target}}));
   ASSERT_EQ(back.kind, Reply::Kind::Raw);
   EXPECT_EQ(back.bytes, text_bytes("project"));
+}
+
+TEST_F(FileCommands, HeadersThatDecodeToInvalidUtf8AreRefused) {
+  const struct {
+    const char* command;
+    const char* header;
+    std::string value;
+    const char* error;
+  } cases[] = {
+      {"write_project", "x-path", dir.string() + "/%FF.vnk", "the path is not valid UTF-8"},
+      {"write_project", "x-path", dir.string() + "/a%E1%9E.vnk", "the path is not valid UTF-8"},
+      {"write_project", "x-path", dir.string() + "/%C0%AF.vnk", "the path is not valid UTF-8"},
+      {"save_download", "x-name", "%FF.txt", "the file name is not valid UTF-8"},
+      {"save_download", "x-name", "a%ED%A0%80.txt", "the file name is not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rejection(raw_request(c.command, text_bytes("x"), {{c.header, c.value}})), c.error) << c.value;
+  }
+  EXPECT_TRUE(fs::is_empty(dir)) << "nothing written";
 }
 
 TEST_F(FileCommands, SaveDownloadKeepsOnlyTheFinalComponent) {

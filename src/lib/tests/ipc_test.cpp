@@ -26,6 +26,23 @@ TEST(LossyUtf8, ReplacesEachMaximalInvalidPart) {
   EXPECT_EQ(lossy_utf8("\xC0\xAF"), "\uFFFD\uFFFD");
 }
 
+TEST(Utf8, CheckAndCutOnCharacterBoundaries) {
+  const std::pair<const char*, bool> checks[] = {
+      {"", true}, {"ok", true}, {"\u1780", true}, {"\U0001F600", true}, {"\xFF", false},
+      {"\xE1\x9E", false}, {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"a\x80", false},
+  };
+  for (const auto& [text, ok] : checks) EXPECT_EQ(is_utf8(text), ok) << text;
+  const struct {
+    const char* text;
+    std::size_t max;
+    const char* prefix;
+  } cuts[] = {
+      {"abc", 5, "abc"}, {"abc", 3, "abc"}, {"abc", 2, "ab"}, {"abc", 0, ""},
+      {"a\u1780b", 4, "a\u1780"}, {"a\u1780b", 3, "a"}, {"a\u1780b", 2, "a"}, {"\U0001F600", 3, ""},
+  };
+  for (const auto& c : cuts) EXPECT_EQ(utf8_prefix(c.text, c.max), c.prefix) << c.text << " " << c.max;
+}
+
 TEST(Headers, OnlyTabAndVisibleAsciiCount) {
   Request r;
   r.headers = {{"X-Text", "a b\tc~"}, {"x-path", "caf\xC3\xA9"}, {"x-name", "a\nb"}, {"x-del", "\x7F"}};

@@ -32,7 +32,8 @@ std::string random_id() {
   return id;
 }
 
-PartStore::PartStore(std::size_t part_size, Clock::duration idle) : part_size_(std::max<std::size_t>(part_size, 1)), idle_(idle) {}
+PartStore::PartStore(std::size_t part_size, Clock::duration idle, std::size_t upload_limit)
+    : part_size_(std::max<std::size_t>(part_size, 1)), idle_(idle), upload_limit_(upload_limit) {}
 
 PartStore::~PartStore() {
   for (auto& [id, reply] : replies_) g_bytes_unref(reply.whole);
@@ -65,18 +66,23 @@ GBytes* PartStore::take_reply_part(const std::string& id, std::size_t index, Clo
   return part;
 }
 
+namespace {
+
+std::string cannot_hold(std::size_t size) { return "cannot hold a request body of " + std::to_string(size) + " bytes"; }
+
+}  // namespace
+
 vnk::Expected<PartTicket, std::string> PartStore::open_upload(std::size_t size, Clock::time_point now) {
+  if (size > upload_limit_ - announced_) return vnk::fail(cannot_hold(size));
   Upload upload;
-  try {
-    upload.bytes = std::make_shared<vnk_lib::Bytes>(size);
-  } catch (const std::exception&) {
-    return vnk::fail("cannot hold a request body of " + std::to_string(size) + " bytes");
-  }
+  upload.size = size;
+  upload.chunks.resize(count(size));
   upload.parts.assign(count(size), Part::Missing);
   upload.left = count(size);
   upload.touched = now;
   std::string id = random_id();
   uploads_[id] = std::move(upload);
+  announced_ += size;
   return PartTicket{std::move(id), size, part_size_, count(size)};
 }
 
@@ -88,9 +94,15 @@ vnk::Expected<PartStore::Slot, std::string> PartStore::begin_upload_part(const s
   if (index >= upload.parts.size() || upload.parts[index] != Part::Missing) {
     return vnk::fail(std::string("bad upload part"));
   }
+  const std::size_t length = part_length(upload.size, index);
+  try {
+    upload.chunks[index] = std::make_shared<vnk_lib::Bytes>(length);
+  } catch (const std::bad_alloc&) {
+    return vnk::fail(cannot_hold(upload.size));
+  }
   upload.parts[index] = Part::Reading;
   upload.touched = now;
-  return Slot{upload.bytes, upload.bytes->data() + index * part_size_, part_length(upload.bytes->size(), index)};
+  return Slot{upload.chunks[index], upload.chunks[index]->data(), length};
 }
 
 vnk::Expected<void, std::string> PartStore::end_upload_part(const std::string& id, std::size_t index,
@@ -102,8 +114,9 @@ vnk::Expected<void, std::string> PartStore::end_upload_part(const std::string& i
     return vnk::fail(std::string("bad upload part"));
   }
   upload.touched = now;
-  if (got != part_length(upload.bytes->size(), index)) {
+  if (got != part_length(upload.size, index)) {
     upload.parts[index] = Part::Missing;
+    upload.chunks[index].reset();
     return vnk::fail(std::string("bad upload part"));
   }
   upload.parts[index] = Part::Received;
@@ -124,10 +137,33 @@ vnk::Expected<vnk_lib::Bytes, std::string> PartStore::take_upload(const std::str
   const auto it = uploads_.find(id);
   if (it == uploads_.end()) return vnk::fail(std::string("no such upload"));
   Upload upload = std::move(it->second);
-  uploads_.erase(it);
+  drop_upload(it);
   if (upload.left != 0) return vnk::fail(std::string("the request body is incomplete"));
-  // Every part arrived: nobody reads into the buffer any more.
-  return std::move(*upload.bytes);
+  // Every part arrived: nobody reads into them any more.
+  vnk_lib::Bytes whole;
+  try {
+    whole.reserve(upload.size);
+  } catch (const std::bad_alloc&) {
+    return vnk::fail(cannot_hold(upload.size));
+  }
+  for (auto& chunk : upload.chunks) {
+    whole.insert(whole.end(), chunk->begin(), chunk->end());
+    chunk.reset();
+  }
+  return whole;
+}
+
+std::size_t PartStore::held() const {
+  std::size_t n = 0;
+  for (const auto& [id, upload] : uploads_) {
+    for (const auto& chunk : upload.chunks) n += chunk ? chunk->size() : 0;
+  }
+  return n;
+}
+
+std::map<std::string, PartStore::Upload>::iterator PartStore::drop_upload(std::map<std::string, Upload>::iterator it) {
+  announced_ -= it->second.size;
+  return uploads_.erase(it);
 }
 
 void PartStore::sweep(Clock::time_point now) {
@@ -139,7 +175,9 @@ void PartStore::sweep(Clock::time_point now) {
       ++it;
     }
   }
-  std::erase_if(uploads_, [&](const auto& entry) { return now - entry.second.touched > idle_; });
+  for (auto it = uploads_.begin(); it != uploads_.end();) {
+    it = now - it->second.touched > idle_ ? drop_upload(it) : std::next(it);
+  }
 }
 
 }  // namespace vnk_shell

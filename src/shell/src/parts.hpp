@@ -3,7 +3,8 @@
 // request grows faster than its size. A raw reply above the part size is kept
 // here under an unguessable id until the page has fetched every part once (or
 // nobody asked for a part for a while); a large request body is sent in parts
-// into a buffer kept here, then named by the command that uses it.
+// here, part by part as they arrive, then joined for the command that names
+// it. All open uploads together may announce at most kUploadLimit bytes.
 #include <glib.h>
 
 #include <chrono>
@@ -30,8 +31,11 @@ class PartStore {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::size_t kPartSize = 2 << 20;
+  // What all open uploads together may announce: 4 GiB.
+  static constexpr std::size_t kUploadLimit = std::size_t{4} << 30;
 
-  explicit PartStore(std::size_t part_size = kPartSize, Clock::duration idle = std::chrono::seconds(60));
+  explicit PartStore(std::size_t part_size = kPartSize, Clock::duration idle = std::chrono::seconds(60),
+                     std::size_t upload_limit = kUploadLimit);
   ~PartStore();
   PartStore(const PartStore&) = delete;
   PartStore& operator=(const PartStore&) = delete;
@@ -47,9 +51,11 @@ class PartStore {
   // dropped once every part was taken.
   GBytes* take_reply_part(const std::string& id, std::size_t index, Clock::time_point now);
 
-  // A buffer for a request body of `size` bytes, sent in parts.
+  // A request body of `size` bytes, sent in parts. Nothing is allocated yet;
+  // refused ("cannot hold a request body of {size} bytes") when the open
+  // uploads would announce more than the limit together.
   vnk::Expected<PartTicket, std::string> open_upload(std::size_t size, Clock::time_point now);
-  // Where part `index` goes; the part is then being read until
+  // A fresh buffer for part `index`; the part is then being read until
   // end_upload_part. The buffer stays alive while the caller holds it, even
   // if the upload is dropped meanwhile.
   struct Slot {
@@ -65,12 +71,16 @@ class PartStore {
   // Both steps, from bytes in hand.
   vnk::Expected<void, std::string> put_upload_part(const std::string& id, std::size_t index,
                                                    const vnk_lib::Bytes& bytes, Clock::time_point now);
-  // The whole body once every part arrived; the upload is dropped either way.
+  // The whole body once every part arrived, joined (each part's buffer freed
+  // as it is copied); the upload is dropped either way.
   vnk::Expected<vnk_lib::Bytes, std::string> take_upload(const std::string& id);
 
   // Drops what nobody touched for longer than the idle time.
   void sweep(Clock::time_point now);
   bool empty() const { return replies_.empty() && uploads_.empty(); }
+  // Bytes the open uploads announced, and bytes of parts they hold.
+  std::size_t announced() const { return announced_; }
+  std::size_t held() const;
 
  private:
   struct Reply {
@@ -81,7 +91,8 @@ class PartStore {
   };
   enum class Part { Missing, Reading, Received };
   struct Upload {
-    std::shared_ptr<vnk_lib::Bytes> bytes;
+    std::size_t size;
+    std::vector<std::shared_ptr<vnk_lib::Bytes>> chunks;  // one per part, from its first byte
     std::vector<Part> parts;
     std::size_t left;
     Clock::time_point touched;
@@ -89,8 +100,12 @@ class PartStore {
   std::size_t part_length(std::size_t size, std::size_t index) const;
   std::size_t count(std::size_t size) const { return (size + part_size_ - 1) / part_size_; }
 
+  std::map<std::string, Upload>::iterator drop_upload(std::map<std::string, Upload>::iterator it);
+
   std::size_t part_size_;
   Clock::duration idle_;
+  std::size_t upload_limit_;
+  std::size_t announced_ = 0;
   std::map<std::string, Reply> replies_;
   std::map<std::string, Upload> uploads_;
 };

@@ -7,6 +7,7 @@
 
 #include "page_scripts.hpp"
 #include "shell_impl.hpp"
+#include "vnk_lib/files.hpp"
 
 namespace vnk_shell {
 
@@ -265,8 +266,7 @@ void Shell::Impl::raise_main_window() {
 
 std::optional<std::string> Shell::Impl::downloads_dir() {
   const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  if (dir == nullptr) return std::nullopt;
-  return std::string(dir);
+  return vnk_lib::downloads_folder(dir ? std::optional<std::string>(dir) : std::nullopt, g_get_home_dir());
 }
 
 void Shell::Impl::start_test() {
@@ -407,7 +407,7 @@ int Shell::run(const std::string& program, const std::vector<std::string>& files
   if (g_application_get_is_remote(G_APPLICATION(s.app))) {
     // Another instance runs: hand it the documents, or bring it forward.
     std::vector<GFile*> gfiles;
-    for (const auto& f : files) gfiles.push_back(g_file_new_for_commandline_arg(f.c_str()));
+    for (const auto& f : files) gfiles.push_back(g_file_new_for_path(f.c_str()));
     if (gfiles.empty()) g_application_activate(G_APPLICATION(s.app));
     else g_application_open(G_APPLICATION(s.app), gfiles.data(), static_cast<gint>(gfiles.size()), "");
     for (GFile* f : gfiles) g_object_unref(f);

@@ -8,6 +8,9 @@
 #include <set>
 
 #include <glib/gstdio.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "../src/body_read.hpp"
 #include "../src/parts.hpp"
@@ -162,12 +165,73 @@ TEST(PartStore, APartBeingReadIsNotTakenTwiceAndOutlivesItsUpload) {
   EXPECT_EQ(store.begin_upload_part(t.id, 1, t0).error(), "bad upload part") << "already being read";
   // A short read puts the part back; it may come again.
   EXPECT_EQ(store.end_upload_part(t.id, 1, kPart - 1, t0).error(), "bad upload part");
+  EXPECT_EQ(store.held(), 0u) << "its buffer is dropped";
   slot = store.begin_upload_part(t.id, 1, t0);
   ASSERT_TRUE(slot);
   // The command came early: the upload is gone, the reader's buffer is not.
   EXPECT_EQ(store.take_upload(t.id).error(), "the request body is incomplete");
   std::memset(slot->at, 7, slot->length);
   EXPECT_EQ(store.end_upload_part(t.id, 1, kPart, t0).error(), "no such upload");
+}
+
+// Resident memory of this process, in bytes.
+std::size_t resident() {
+  std::size_t pages = 0, resident_pages = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0;
+  if (std::fscanf(f, "%zu %zu", &pages, &resident_pages) != 2) resident_pages = 0;
+  std::fclose(f);
+  return resident_pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(PartStore, AnUploadHoldsOnlyThePartsThatArrived) {
+  PartStore store;
+  const std::size_t before = resident();
+  ASSERT_GT(before, 0u);
+  // Two announced bodies of 768 MiB, with one part sent to each.
+  std::vector<PartTicket> tickets;
+  for (int i = 0; i < 2; ++i) {
+    auto t = store.open_upload(std::size_t{768} << 20, t0);
+    ASSERT_TRUE(t) << t.error();
+    ASSERT_TRUE(store.put_upload_part(t->id, 1, pattern(t->part_size), t0));
+    tickets.push_back(*t);
+  }
+  EXPECT_LT(resident(), before + (std::size_t{64} << 20)) << "grew by " << ((resident() - before) >> 20) << " MiB";
+  EXPECT_EQ(store.held(), 2 * PartStore::kPartSize);
+  EXPECT_EQ(store.announced(), std::size_t{1536} << 20);
+}
+
+TEST(PartStore, OpenUploadsShareOneBound) {
+  // Steps on a store whose uploads may announce 100 bytes together.
+  enum Op { Open, Take, Sweep };
+  const struct {
+    Op op;
+    std::size_t size;  // Open: the size; Take: which opened upload
+    bool ok;
+    std::size_t announced;
+  } steps[] = {
+      {Open, 60, true, 60},   {Open, 41, false, 60}, {Open, 40, true, 100}, {Open, 0, true, 100},
+      {Open, 1, false, 100},  {Take, 0, false, 40},  {Open, 61, false, 40}, {Open, 60, true, 100},
+      {Sweep, 0, true, 0},    {Open, 100, true, 100}, {Open, static_cast<std::size_t>(-1), false, 100},
+  };
+  PartStore store(kPart, 60s, 100);
+  std::vector<std::string> ids;
+  auto now = t0;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const auto& s = steps[i];
+    if (s.op == Open) {
+      auto t = store.open_upload(s.size, now);
+      ASSERT_EQ(static_cast<bool>(t), s.ok) << "step " << i;
+      if (t) ids.push_back(t->id);
+      else EXPECT_EQ(t.error(), "cannot hold a request body of " + std::to_string(s.size) + " bytes");
+    } else if (s.op == Take) {
+      EXPECT_EQ(static_cast<bool>(store.take_upload(ids[s.size])), s.ok) << "step " << i;
+    } else {
+      now += 61s;
+      store.sweep(now);
+    }
+    EXPECT_EQ(store.announced(), s.announced) << "step " << i;
+  }
 }
 
 TEST(PartStore, ImpossibleUploadSizeIsAnError) {

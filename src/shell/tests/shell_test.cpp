@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "vnk_config/assets.hpp"
+#include "vnk_lib/documents.hpp"
 #include "vnk_shell/shell.hpp"
 #include "../src/shell_impl.hpp"
 
@@ -107,6 +108,24 @@ TEST(Graphics, UserSettingsWinAndLaunchedAppsDoNotInherit) {
   g_object_unref(launch);
   unsetenv("GDK_GL");
   unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+}
+
+// A second launch hands its documents over as files made from the paths it
+// converted; the running instance reads them back from their URLs. Both ends
+// must agree, so that one document is one path whichever launch opened it.
+TEST(Documents, ASecondLaunchHandsOverThePathsTheFirstWouldQueue) {
+  const char* args[] = {"song.vnk", "./sub/../My Song.vnk", "file:///a/b%20c.vnk", "file://localhost/x/../y.vnk",
+                        "\u1780.vnk", "100%.vnk", "what?.vnk", "#1.vnk", "//net/x.vnk", "a//b/./c.vnk/",
+                        "caf\xC3.vnk", "/tmp/x:y.vnk"};
+  for (const char* arg : args) {
+    const auto path = vnk_lib::document_path(arg, "/w/d");
+    ASSERT_TRUE(path) << arg;
+    GFile* file = g_file_new_for_path(path->c_str());
+    char* uri = g_file_get_uri(file);
+    EXPECT_EQ(vnk_lib::url_to_path(uri), path) << arg << " went as " << uri;
+    g_free(uri);
+    g_object_unref(file);
+  }
 }
 
 TEST(StartupClock, CountsFromTheProcessStart) {

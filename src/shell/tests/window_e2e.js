@@ -22,6 +22,7 @@ const equalBytes = (a, b) => {
   return true;
 };
 const timings = {};
+let launchFolder = null;
 
 try {
   // A WebCodecs encoder made as soon as the page has loaded does not take the
@@ -54,11 +55,15 @@ try {
   check('event.listen gives an id', id.status === 200 && typeof id.body === 'number', id.body);
   check('ready handshake', (await send('/_ipc/ready', json())).status === 200);
 
-  // Documents from the first command line: as typed, .vnk only.
+  // Documents from the first command line: .vnk only, as absolute paths in
+  // the launch's folder (local file URLs decoded, remote ones dropped).
   const own = await cmd('opened_files', json());
-  const initial = (window.__vnkTest ? window.__vnkTest.opened : []).concat(own.body);
-  check('command-line documents queued', initial.includes('first.vnk') && initial.includes('Other.VNK') &&
-        !initial.some((p) => p.endsWith('notes.txt')), initial);
+  // The test run records what opened_files returned, this call's too.
+  const initial = [...new Set((window.__vnkTest ? window.__vnkTest.opened : []).concat(own.body))];
+  launchFolder = initial.length > 0 ? initial[0].slice(0, initial[0].lastIndexOf('/')) : '';
+  check('command-line documents queued', launchFolder.startsWith('/') &&
+        JSON.stringify(initial) === JSON.stringify(['first.vnk', 'Other.VNK', 'encoded name.vnk', 'dotted.vnk'].map((n) => launchFolder + '/' + n)),
+        initial);
 
   // JSON commands.
   let t0 = performance.now();
@@ -269,7 +274,7 @@ try {
   await sleep(200);
   const later = (await cmd('opened_files', json())).body;
   const seen = (window.__vnkTest ? window.__vnkTest.opened : []).concat(later);
-  check('second launch document queued', seen.some((p) => p.endsWith('/second song.vnk')), seen);
+  check('second launch document queued', seen.includes(launchFolder + '/second song.vnk'), seen);
 } catch (e) {
   check('no exception', false, String(e && e.stack || e));
 }

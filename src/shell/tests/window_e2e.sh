@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb, on a private session bus:
 #   window_e2e.sh VORNAKI SCRIPT.js ARTIFACT_DIR
-# starts the app with the test script and two documents, launches it a second
+# starts the app with the test script and documents in several forms (relative
+# paths, file URLs, a remote URL, another type), launches it a second
 # time with another document once the page asks for it, and exits with the
 # page's verdict. Leaves window.png and e2e-report.json in ARTIFACT_DIR.
 set -euo pipefail
@@ -16,15 +17,17 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG
 export XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME/Downloads" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-echo 'XDG_DOWNLOAD_DIR="$HOME/Downloads"' > "$XDG_CONFIG_HOME/user-dirs.dirs"
+# No Downloads entry: the app falls back to ~/Downloads, which exists.
+echo 'XDG_DESKTOP_DIR="$HOME/Desktop"' > "$XDG_CONFIG_HOME/user-dirs.dirs"
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 export GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1
 cd "$work"
-touch first.vnk notes.txt Other.VNK "second song.vnk"
+touch first.vnk notes.txt Other.VNK "second song.vnk" "encoded name.vnk" dotted.vnk
 
 cat > inner.sh <<INNER
 set -u
 "$app" --vnk-test-script="$script" --vnk-test-screenshot="$artifacts/window.png" first.vnk notes.txt Other.VNK \
+  "file://$work/encoded%20name.vnk" "file://elsewhere.example$work/far.vnk" ./sub/../dotted.vnk \
   > "$work/stdout.txt" 2> "$work/stderr.txt" &
 pid=\$!
 for _ in \$(seq 1 900); do

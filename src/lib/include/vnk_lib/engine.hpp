@@ -5,7 +5,7 @@
 //   aligner, separator  behind a mutex held for the whole job;
 //   g2p_model, romanizer once-cells built outside any lock (first stored wins);
 //   fonts               a once-cell built inside its guard (others wait);
-//   cancel              the shared flag a running separation reads;
+//   cancel              stops the separation running when it is asked;
 //   opened              the queue of opened documents.
 // The subsystems behind the slots are reached through the small interfaces
 // below; `backends` builds them (tests put their own builders in).
@@ -123,6 +123,48 @@ struct Backends {
   static Backends real();
 };
 
+// Cancel requests for separations. Each separation has its own flag and
+// marks it as the running one while it holds the separator; a request sets
+// the flag of the separation running at that moment, if any, and no other:
+// a separation that starts later is not affected, and one starting cannot
+// clear a request made to the one before it.
+class SeparationCancel {
+ public:
+  // Stops the running separation at the start of its next segment.
+  void request() {
+    std::lock_guard lock(mutex_);
+    if (running_ != nullptr) running_->store(true);
+  }
+  // Counts a separation that has begun (it may still wait for the separator).
+  void begin() { begun_.fetch_add(1); }
+  // Separations begun so far.
+  std::uint64_t begun() const { return begun_.load(); }
+
+  // While alive, requests reach `flag`.
+  class Running {
+   public:
+    Running(SeparationCancel& owner, std::atomic<bool>& flag) : owner_(owner), flag_(flag) {
+      std::lock_guard lock(owner_.mutex_);
+      owner_.running_ = &flag_;
+    }
+    ~Running() {
+      std::lock_guard lock(owner_.mutex_);
+      if (owner_.running_ == &flag_) owner_.running_ = nullptr;
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    SeparationCancel& owner_;
+    std::atomic<bool>& flag_;
+  };
+
+ private:
+  std::mutex mutex_;
+  std::atomic<bool>* running_ = nullptr;
+  std::atomic<std::uint64_t> begun_{0};
+};
+
 struct FontFace;
 using FontCatalogue = std::vector<FontFace>;
 
@@ -137,7 +179,7 @@ class Engine {
   OnceCell<std::unique_ptr<Romanizer>> romanizer;
   Mutex<std::unique_ptr<Separator>> separator;
   OnceCell<std::shared_ptr<const FontCatalogue>> fonts;
-  const std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+  SeparationCancel cancel;
   Mutex<std::vector<std::string>> opened;
 
   Backends backends;

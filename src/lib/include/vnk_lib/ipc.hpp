@@ -61,6 +61,13 @@ std::string decode_uri(std::string_view value);
 // Bytes read as UTF-8, every invalid sequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
 
+// True when the bytes are well-formed UTF-8.
+bool is_utf8(std::string_view bytes);
+
+// The longest start of UTF-8 text that holds at most `max` bytes and does not
+// cut a character.
+std::string_view utf8_prefix(std::string_view text, std::size_t max);
+
 // Consecutive little-endian f32 samples; 1 to 3 trailing bytes ignored.
 std::vector<float> read_samples(const Bytes& body);
 

@@ -64,7 +64,8 @@ class Shell {
  public:
   ~Shell();
   // Runs the event loop until the user quits. When another instance already
-  // runs, hands it `files` and returns at once. Returns the exit status.
+  // runs, hands it `files` (absolute paths) and returns at once. Returns the
+  // exit status.
   int run(const std::string& program, const std::vector<std::string>& files);
 
   struct Impl;
