@@ -13,8 +13,7 @@ std::string SeparateProgress::json() const {
 
 vnk::Expected<void, vnk::Error> fits_stem_pair(std::uint64_t frames) {
   if (frames <= kMaxStemFrames) return {};
-  return vnk::fail(vnk::Error("the song is too long to separate: " + std::to_string(frames) +
-                              " frames at 44.1 kHz, at most " + std::to_string(kMaxStemFrames)));
+  return vnk::fail(vnk::Error(separate::SeparateError::too_long(frames, kMaxStemFrames).text()));
 }
 
 Bytes stem_pair(const Bytes& a, const Bytes& b) {

@@ -26,8 +26,11 @@ vnk::Expected<Stereo, SeparateError> resample_to_output(const Stereo& in, std::u
   for (auto& channel : out) channel.reserve(expected);
   std::array<std::vector<float>, 2> block{std::vector<float>(kResampleBlock), std::vector<float>(kResampleBlock)};
   const std::array<const std::vector<float>*, 2> source{&in.left, &in.right};
-  // The last block always starts at or past n: all zeros, it flushes the
-  // converter (for n = 0 it is the only block).
+  // Zero blocks follow the song until the converter has given out the target
+  // length past its delay: its units may be longer than a block (at most
+  // 2^22 frames), so one zero block does not always flush it. For n = 0 a
+  // single zero block is converted.
+  const std::size_t wanted = target + resampler.output_delay();
   for (std::size_t i = 0;; i += kResampleBlock) {
     const std::size_t end = std::min(i + kResampleBlock, n);
     for (std::size_t c = 0; c < 2; ++c) {
@@ -37,7 +40,7 @@ vnk::Expected<Stereo, SeparateError> resample_to_output(const Stereo& in, std::u
     }
     const std::array<std::span<const float>, 2> spans{block[0], block[1]};
     resampler.process(spans, out);
-    if (i >= n) break;
+    if (i >= n && out[0].size() >= wanted) break;
   }
 
   const std::size_t delay = std::min(resampler.output_delay(), out[0].size());

@@ -11,7 +11,9 @@ namespace separate {
 namespace {
 
 // Units above this many frames would cost hundreds of megabytes: such rate
-// pairs (1 Hz, or a huge rate prime to the output) are refused.
+// pairs (1 Hz, or a huge rate prime to the output) are refused, and so are
+// rates above it. Every rate from 1,000 Hz to 4,194,304 Hz is converted to
+// 44.1 kHz.
 constexpr std::size_t kMaxUnit = std::size_t{1} << 22;
 
 // Blackman-Harris window, squared, over n points (periodic).
@@ -88,6 +90,10 @@ vnk::Expected<FftResampler, std::string> FftResampler::make(std::size_t rate_in,
   if (rate_in == 0 || rate_out == 0) {
     return vnk::fail("sample rates must be above 0 (input " + std::to_string(rate_in) +
                      " Hz, output " + std::to_string(rate_out) + " Hz)");
+  }
+  if (rate_in > kMaxUnit || rate_out > kMaxUnit) {
+    return vnk::fail("unsupported rate conversion: " + std::to_string(rate_in) + " Hz to " +
+                     std::to_string(rate_out) + " Hz");
   }
   if (block == 0 || sub_chunks == 0 || channels == 0) {
     return vnk::fail(std::string("resampler block, sub-chunks and channels must be above 0"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -77,6 +79,48 @@ TEST(Resampler, LengthsFollowTheSourceRate) {
     ASSERT_TRUE(out);
     EXPECT_EQ(out->left.size(), c.frames);
     EXPECT_EQ(out->right.size(), c.frames);
+  }
+}
+
+// Every accepted rate gives ⌊n · 44,100 / rate⌋ frames, its last ones as
+// loud as the rest (the end is converted, not left out or padded with zeros).
+TEST(Resampler, EveryAcceptedRateGivesTheWholeTargetLength) {
+  struct Case {
+    std::uint32_t rate;
+    std::size_t n;
+  };
+  for (const Case& c : {Case{1000, 10001}, Case{8000, 24000}, Case{11025, 33075}, Case{22050, 66150},
+                        Case{44100, 1000}, Case{44101, 44101}, Case{47993, 3 * 47993}, Case{48000, 144000},
+                        Case{96000, 288001}, Case{192000, 576000}, Case{384000, 1152000},
+                        Case{1000003, 1000003}, Case{4194304, 4194304}}) {
+    SCOPED_TRACE(c.rate);
+    separate::Stereo in;
+    in.left.assign(c.n, 0.5f);
+    in.right.assign(c.n, -0.25f);
+    auto out = separate::resample_to_output(in, c.rate);
+    ASSERT_TRUE(out);
+    const std::size_t target = static_cast<std::size_t>(std::uint64_t{c.n} * 44100 / c.rate);
+    ASSERT_EQ(out->left.size(), target);
+    ASSERT_EQ(out->right.size(), target);
+    // From the middle on, the level is kept up to the filter's reach from the end.
+    const std::size_t reach = separate::FftResampler::make(c.rate, 44100, 4096, 2, 2)->fft_out();
+    for (std::size_t i = target / 2; i + reach < target; i += std::max<std::size_t>(1, target / 500)) {
+      ASSERT_NEAR(out->left[i], 0.5f, 1e-3f) << i;
+      ASSERT_NEAR(out->right[i], -0.25f, 1e-3f) << i;
+    }
+  }
+}
+
+TEST(Resampler, RatesAboveTheRangeAreRefusedClearly) {
+  for (std::uint32_t rate : {4194305u, 8000000u, 2147483647u}) {
+    SCOPED_TRACE(rate);
+    separate::Stereo in;
+    in.left.assign(1000, 0.5f);
+    in.right.assign(1000, 0.5f);
+    auto out = separate::resample_to_output(in, rate);
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().kind, separate::SeparateError::Kind::Resampler);
+    EXPECT_EQ(out.error().text(), "unsupported rate conversion: " + std::to_string(rate) + " Hz to 44100 Hz");
   }
 }
 

@@ -15,6 +15,11 @@ namespace separate {
 
 inline constexpr std::uint32_t kSampleRate = 44100;
 
+// The longest song decode() gives, in frames at 44.1 kHz: a WAV file of it
+// (44 + 4 · n bytes) still has a 32-bit length, with room for a pair of them
+// to be framed the same way. 6 h 45 min 47.9 s.
+inline constexpr std::uint64_t kMaxFrames = 1'073'741'812;
+
 // Two channels of equal length, full scale ±1.0.
 struct Stereo {
   std::vector<float> left;
@@ -25,9 +30,13 @@ struct Stereo {
 
 // Decodes the first decodable audio track of the file, mono duplicated and
 // channels after the second dropped, resampled to 44,100 Hz when needed.
-// Packets that fail to decode are skipped. Fails with "no audio track", or
-// with FFmpeg's or the resampler's message. Writes nothing to stderr.
-vnk::Expected<Stereo, SeparateError> decode(std::vector<std::uint8_t> bytes);
+// Packets that fail to decode are skipped. Encoder delay and padding are
+// removed where the container declares them. A song longer than max_frames
+// (at 44.1 kHz) is refused with SeparateError::too_long: before decoding when
+// the container announces its length, else as soon as decoding passes it.
+// Fails with "no audio track", or with FFmpeg's or the resampler's message.
+// Writes nothing to stderr.
+vnk::Expected<Stereo, SeparateError> decode(std::vector<std::uint8_t> bytes, std::uint64_t max_frames = kMaxFrames);
 
 // A 44-byte header, then the frames as signed 16-bit little-endian pairs
 // (clamped to [-1, 1], scaled by 32,767, halves away from zero, NaN as 0).
