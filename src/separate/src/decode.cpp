@@ -15,6 +15,7 @@ extern "C" {
 #include <string_view>
 
 #include "ffmpeg_log.hpp"
+#include "output_rate.hpp"
 #include "sample_convert.hpp"
 #include "separate/audio.hpp"
 
@@ -100,10 +101,10 @@ struct Gapless {
 // One decoding: the stream over the bytes, the track and its decoder.
 class Decoding {
  public:
-  Decoding(std::vector<std::uint8_t> bytes, std::uint64_t max_frames)
-      : source_{std::move(bytes)}, max_frames_(max_frames) {}
+  Decoding(std::vector<std::uint8_t> bytes, StereoSink& sink, std::uint64_t max_frames)
+      : source_{std::move(bytes)}, sink_(sink), max_frames_(max_frames) {}
 
-  vnk::Expected<Stereo, SeparateError> run();
+  vnk::Expected<std::uint64_t, SeparateError> run();
 
  private:
   SeparateError error(int code) const { return {SeparateError::Kind::Decoder, av_message(code), log_.text()}; }
@@ -119,12 +120,14 @@ class Decoding {
   // Decodes what the decoder has ready; an error ends decoding.
   std::optional<SeparateError> drain();
   // Frames decoded so far, counted at 44.1 kHz.
-  std::uint64_t output_frames() const {
-    return static_cast<std::uint64_t>(out_.frames()) * kSampleRate / rate_;
-  }
+  std::uint64_t output_frames() const { return decoded_ * kSampleRate / rate_; }
+  // The frames of one decoded buffer, on to the sink (through the rate
+  // conversion when there is one).
+  void pass_on(const AVFrame& frame);
 
   LogCapture log_;
   Source source_;
+  StereoSink& sink_;
   std::uint64_t max_frames_;
   // Declared in the order they must be released in reverse.
   std::unique_ptr<AVIOContext, IoFree> io_;
@@ -134,7 +137,10 @@ class Decoding {
   int track_ = -1;
   std::uint32_t rate_ = kSampleRate;
   Gapless gapless_;
-  Stereo out_;
+  std::optional<OutputRate> converter_;  // when the track is not at 44.1 kHz
+  std::uint64_t decoded_ = 0;           // frames at the track's rate
+  std::uint64_t given_ = 0;             // frames at 44.1 kHz, handed on
+  Stereo piece_;                        // one buffer's frames
 };
 
 bool Decoding::open(int& code) {
@@ -176,15 +182,14 @@ std::int64_t Decoding::announced_frames() const {
   return -1;
 }
 
-// Room for the frames the container announces, so that the channels are not
-// copied again and again as they grow. Never more than 64 frames a byte of
-// input: a file that claims hours it cannot hold reserves no more than that.
+// The sink learns the length the container announces, so that it can make
+// room for it at once. Never more than 64 frames (at the track's rate) a byte
+// of input: a file that claims hours it cannot hold gets no more than that.
 void Decoding::reserve(std::int64_t announced) {
   if (announced <= 0) return;
-  const auto frames = static_cast<std::size_t>(av_rescale(announced, rate_, kSampleRate));
-  const std::size_t wanted = std::min(frames + frames / 64 + 65536, source_.bytes.size() * 64);
-  out_.left.reserve(wanted);
-  out_.right.reserve(wanted);
+  const auto frames = static_cast<std::uint64_t>(announced);
+  const std::uint64_t most = static_cast<std::uint64_t>(source_.bytes.size()) * 64 * kSampleRate / rate_;
+  sink_.expect(std::min(frames, most));
 }
 
 // MP4 and QuickTime state a track's exact length in its edit list; FFmpeg
@@ -237,13 +242,29 @@ std::optional<SeparateError> Decoding::drain() {
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return std::nullopt;
     if (got == AVERROR_INVALIDDATA) continue;  // a damaged frame: skip it
     if (got < 0) return error(got);
-    if (trim(*frame_)) append_stereo(*frame_, out_);
+    if (trim(*frame_)) {
+      decoded_ += static_cast<std::uint64_t>(frame_->nb_samples);
+      if (output_frames() > max_frames_) return SeparateError::too_long(output_frames(), max_frames_);
+      pass_on(*frame_);
+    }
     av_frame_unref(frame_.get());
-    if (output_frames() > max_frames_) return SeparateError::too_long(output_frames(), max_frames_);
   }
 }
 
-vnk::Expected<Stereo, SeparateError> Decoding::run() {
+void Decoding::pass_on(const AVFrame& frame) {
+  piece_.left.clear();
+  piece_.right.clear();
+  append_stereo(frame, piece_);
+  if (piece_.left.empty()) return;
+  if (converter_) {
+    converter_->push(piece_.left, piece_.right, sink_);
+  } else {
+    sink_.take(piece_.left, piece_.right);
+    given_ += piece_.left.size();
+  }
+}
+
+vnk::Expected<std::uint64_t, SeparateError> Decoding::run() {
   if (!frame_) return vnk::fail(error(AVERROR(ENOMEM)));
   int code = 0;
   if (!open(code)) return vnk::fail(error(code));
@@ -275,6 +296,11 @@ vnk::Expected<Stereo, SeparateError> Decoding::run() {
   if ((code = avcodec_parameters_to_context(codec_.get(), par)) < 0) return vnk::fail(error(code));
   codec_->pkt_timebase = format_->streams[track_]->time_base;
   if ((code = avcodec_open2(codec_.get(), decoder, nullptr)) < 0) return vnk::fail(error(code));
+  if (rate_ != kSampleRate) {
+    auto converter = OutputRate::make(rate_);
+    if (!converter) return vnk::fail(std::move(converter).error());
+    converter_.emplace(std::move(*converter));
+  }
 
   std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
   if (!packet) return vnk::fail(error(AVERROR(ENOMEM)));
@@ -302,15 +328,35 @@ vnk::Expected<Stereo, SeparateError> Decoding::run() {
   format_.reset();
   io_.reset();
   source_.bytes = {};
-  if (rate_ == kSampleRate) return std::move(out_);
-  return resample_to_output(out_, rate_);
+  if (!converter_) return given_;
+  converter_->finish(sink_);
+  return output_frames();
 }
 
 }  // namespace
 
-vnk::Expected<Stereo, SeparateError> decode(std::vector<std::uint8_t> bytes, std::uint64_t max_frames) {
-  Decoding decoding(std::move(bytes), max_frames);
+vnk::Expected<std::uint64_t, SeparateError> decode_to(std::vector<std::uint8_t> bytes, StereoSink& sink,
+                                                      std::uint64_t max_frames) {
+  Decoding decoding(std::move(bytes), sink, max_frames);
   return decoding.run();
+}
+
+vnk::Expected<Stereo, SeparateError> decode(std::vector<std::uint8_t> bytes, std::uint64_t max_frames) {
+  StereoCollector collector;
+  auto decoded = decode_to(std::move(bytes), collector, max_frames);
+  if (!decoded) return vnk::fail(std::move(decoded).error());
+  return std::move(collector.song);
+}
+
+void StereoCollector::expect(std::uint64_t frames) {
+  const auto room = static_cast<std::size_t>(frames + frames / 64 + 65536);
+  song.left.reserve(room);
+  song.right.reserve(room);
+}
+
+void StereoCollector::take(std::span<const float> left, std::span<const float> right) {
+  song.left.insert(song.left.end(), left.begin(), left.end());
+  song.right.insert(song.right.end(), right.begin(), right.end());
 }
 
 }  // namespace separate

@@ -78,9 +78,8 @@ void FftResampler::State::unit(const float* in, std::vector<float>& tail, std::v
   for (std::size_t k = 0; k < kept; ++k) out_bins[k] = in_bins[k] * filter[k];
   std::fill(out_bins.data() + kept, out_bins.data() + fft_out + 1, fftw::Complex{});
   inverse(out_bins.data(), out_buf.data());
-  const std::size_t at = out.size();
-  out.resize(at + fft_out);
-  for (std::size_t i = 0; i < fft_out; ++i) out[at + i] = out_buf[i] + tail[i];
+  for (std::size_t i = 0; i < fft_out; ++i) tail[i] += out_buf[i];
+  out.insert(out.end(), tail.begin(), tail.end());
   std::copy(out_buf.data() + fft_out, out_buf.data() + 2 * fft_out, tail.begin());
 }
 

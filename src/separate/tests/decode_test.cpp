@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -223,6 +224,67 @@ TEST(Decode, ASongAtTheLimitIsDecoded) {
     auto out = separate::decode(bytes, frames);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->frames(), frames);
+  }
+}
+
+// Keeps every piece it is given and the length it was told to expect.
+struct Pieces final : separate::StereoSink {
+  separate::Stereo song;
+  std::vector<std::uint64_t> expected;
+  std::size_t pieces = 0;
+  void expect(std::uint64_t frames) override { expected.push_back(frames); }
+  void take(std::span<const float> left, std::span<const float> right) override {
+    EXPECT_EQ(left.size(), right.size());
+    EXPECT_FALSE(left.empty());
+    song.left.insert(song.left.end(), left.begin(), left.end());
+    song.right.insert(song.right.end(), right.begin(), right.end());
+    ++pieces;
+  }
+};
+
+TEST(Decode, PieceByPieceGivesTheSameSong) {
+  struct Case {
+    const char* name;
+    std::string arguments;
+    const char* ext;
+    bool announced;
+  };
+  const std::string sweep = "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*(100+4000*t)*t)|0.3*sin(2*PI*(50+9000*t)*t):s=";
+  const std::vector<Case> cases = {
+      {"FLAC at 44.1 kHz", sweep + "44100:d=2\" -c:a flac", "flac", true},
+      {"MP3 at 48 kHz", sweep + "48000:d=2\" -c:a libmp3lame", "mp3", true},
+      {"MKV FLAC at 96 kHz", sweep + "96000:d=2\" -c:a flac", "mkv", true},
+      {"ADTS AAC at 22,050 Hz", sweep + "22050:d=2\" -c:a aac -f adts", "aac", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = media::ffmpeg(c.arguments, c.ext);
+    const separate::Stereo whole = decode_ok(bytes);
+    Pieces pieces;
+    auto given = separate::decode_to(bytes, pieces);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(*given, whole.frames());
+    EXPECT_GT(pieces.pieces, 10u);
+    EXPECT_EQ(pieces.song.left, whole.left);
+    EXPECT_EQ(pieces.song.right, whole.right);
+    if (c.announced) {
+      ASSERT_EQ(pieces.expected.size(), 1u);
+      EXPECT_NEAR(static_cast<double>(pieces.expected[0]), 88200.0, 2000.0);
+    }
+  }
+}
+
+TEST(Decode, PieceByPieceNeverGivesMoreThanTheLimit) {
+  for (const auto& [ext, codec] : std::vector<std::pair<const char*, const char*>>{
+           {"mp3", "libmp3lame -write_xing 0 -ar 48000"}, {"aac", "aac -f adts"}}) {
+    SCOPED_TRACE(ext);
+    const auto bytes = media::ffmpeg("-f lavfi -i anullsrc=r=44100:cl=stereo -t 10 -c:a " + std::string(codec), ext);
+    Pieces pieces;
+    auto given = separate::decode_to(bytes, pieces, 30000);
+    ASSERT_FALSE(given);
+    EXPECT_EQ(given.error().kind, SeparateError::Kind::TooLong);
+    EXPECT_LE(pieces.song.frames(), 30000u);
+    EXPECT_GT(pieces.song.frames(), 20000u);
   }
 }
 

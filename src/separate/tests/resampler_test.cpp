@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "output_rate.hpp"
 #include "separate/audio.hpp"
 #include "separate/resampler.hpp"
 
@@ -107,6 +110,38 @@ TEST(Resampler, EveryAcceptedRateGivesTheWholeTargetLength) {
     for (std::size_t i = target / 2; i + reach < target; i += std::max<std::size_t>(1, target / 500)) {
       ASSERT_NEAR(out->left[i], 0.5f, 1e-3f) << i;
       ASSERT_NEAR(out->right[i], -0.25f, 1e-3f) << i;
+    }
+  }
+}
+
+// Collects what the rate conversion hands on.
+struct Collect final : separate::StereoSink {
+  separate::Stereo song;
+  void take(std::span<const float> left, std::span<const float> right) override {
+    song.left.insert(song.left.end(), left.begin(), left.end());
+    song.right.insert(song.right.end(), right.begin(), right.end());
+  }
+};
+
+// Fed in pieces of any size, the conversion gives what it gives for the
+// whole song at once, sample for sample.
+TEST(Resampler, PiecesOfAnySizeGiveTheSameOutput) {
+  for (std::uint32_t rate : {8000u, 47993u, 48000u, 96000u}) {
+    const separate::Stereo in = tone(rate + 1234, rate, 440.0, 0.5);
+    auto whole = separate::resample_to_output(in, rate);
+    ASSERT_TRUE(whole);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{1000}, std::size_t{4096}, std::size_t{7777}}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz in pieces of " + std::to_string(piece));
+      auto stage = separate::OutputRate::make(rate);
+      ASSERT_TRUE(stage);
+      Collect out;
+      for (std::size_t at = 0; at < in.frames(); at += piece) {
+        const std::size_t n = std::min(piece, in.frames() - at);
+        stage->push(std::span(in.left).subspan(at, n), std::span(in.right).subspan(at, n), out);
+      }
+      stage->finish(out);
+      EXPECT_EQ(out.song.left, whole->left);
+      EXPECT_EQ(out.song.right, whole->right);
     }
   }
 }
