@@ -109,9 +109,9 @@ class Decoding {
  private:
   SeparateError error(int code) const { return {SeparateError::Kind::Decoder, av_message(code), log_.text()}; }
   bool open(int& code);
-  // The track's length at 44.1 kHz as its container states it (not as
-  // guessed from the bit rate), or -1.
-  std::int64_t announced_frames() const;
+  // The track's length at 44.1 kHz as its container states it, or -1; as
+  // guessed from the bit rate too when `guessed` is true.
+  std::int64_t announced_frames(bool guessed) const;
   void reserve(std::int64_t announced);
   void find_end();
   std::int64_t note_packet(AVPacket& packet);
@@ -170,8 +170,8 @@ bool Decoding::open(int& code) {
   return code >= 0;
 }
 
-std::int64_t Decoding::announced_frames() const {
-  if (format_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return -1;
+std::int64_t Decoding::announced_frames(bool guessed) const {
+  if (!guessed && format_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return -1;
   const AVStream* stream = format_->streams[track_];
   if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
     return av_rescale_q(stream->duration, stream->time_base, AVRational{1, static_cast<int>(kSampleRate)});
@@ -182,8 +182,8 @@ std::int64_t Decoding::announced_frames() const {
   return -1;
 }
 
-// The sink learns the length the container announces, so that it can make
-// room for it at once. Never more than 64 frames (at the track's rate) a byte
+// The sink learns the length the container announces (or the one guessed
+// from the bit rate), so that it can make room for it at once. Never more than 64 frames (at the track's rate) a byte
 // of input: a file that claims hours it cannot hold gets no more than that.
 void Decoding::reserve(std::int64_t announced) {
   if (announced <= 0) return;
@@ -282,11 +282,11 @@ vnk::Expected<std::uint64_t, SeparateError> Decoding::run() {
   if (par == nullptr) return vnk::fail(SeparateError{SeparateError::Kind::NoAudioTrack, {}, {}});
   rate_ = source_rate(par->sample_rate);
 
-  const std::int64_t announced = announced_frames();
+  const std::int64_t announced = announced_frames(false);
   if (announced > 0 && static_cast<std::uint64_t>(announced) > max_frames_) {
     return vnk::fail(SeparateError::too_long(static_cast<std::uint64_t>(announced), max_frames_));
   }
-  reserve(announced);
+  reserve(std::min(announced_frames(true), static_cast<std::int64_t>(max_frames_)));
   find_end();
 
   const AVCodec* decoder = avcodec_find_decoder(par->codec_id);

@@ -247,14 +247,14 @@ TEST(Decode, PieceByPieceGivesTheSameSong) {
     const char* name;
     std::string arguments;
     const char* ext;
-    bool announced;
+    bool announced;  // stated, or guessed from the bit rate
   };
   const std::string sweep = "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*(100+4000*t)*t)|0.3*sin(2*PI*(50+9000*t)*t):s=";
   const std::vector<Case> cases = {
       {"FLAC at 44.1 kHz", sweep + "44100:d=2\" -c:a flac", "flac", true},
       {"MP3 at 48 kHz", sweep + "48000:d=2\" -c:a libmp3lame", "mp3", true},
       {"MKV FLAC at 96 kHz", sweep + "96000:d=2\" -c:a flac", "mkv", true},
-      {"ADTS AAC at 22,050 Hz", sweep + "22050:d=2\" -c:a aac -f adts", "aac", false},
+      {"ADTS AAC at 22,050 Hz (length guessed)", sweep + "22050:d=2\" -c:a aac -f adts", "aac", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,7 +269,7 @@ TEST(Decode, PieceByPieceGivesTheSameSong) {
     EXPECT_EQ(pieces.song.right, whole.right);
     if (c.announced) {
       ASSERT_EQ(pieces.expected.size(), 1u);
-      EXPECT_NEAR(static_cast<double>(pieces.expected[0]), 88200.0, 2000.0);
+      EXPECT_NEAR(static_cast<double>(pieces.expected[0]), 88200.0, 4410.0);  // within 5 %
     }
   }
 }
