@@ -85,8 +85,12 @@ vnk::Expected<Bytes, vnk::Error> separate_job(Engine& engine, Host& host, Bytes 
   if (!stems) return vnk::fail(std::move(stems).error());
   *decoded = StereoAudio{};
   emit("encode", 1);
-  const Bytes a = engine.backends.encode_wav(stems->instrumental);
-  const Bytes b = engine.backends.encode_wav(stems->vocals);
+  // Each stem is let go once encoded: no more than one stem and the two files
+  // are held at a time.
+  Bytes a = engine.backends.encode_wav(stems->instrumental);
+  stems->instrumental = StereoAudio{};
+  Bytes b = engine.backends.encode_wav(stems->vocals);
+  stems->vocals = StereoAudio{};
   return stem_pair(a, b);
 }
 

@@ -15,6 +15,7 @@ extern "C" {
 #include <string_view>
 
 #include "ffmpeg_log.hpp"
+#include "large_pages.hpp"
 #include "output_rate.hpp"
 #include "sample_convert.hpp"
 #include "separate/audio.hpp"
@@ -350,8 +351,10 @@ vnk::Expected<Stereo, SeparateError> decode(std::vector<std::uint8_t> bytes, std
 
 void StereoCollector::expect(std::uint64_t frames) {
   const auto room = static_cast<std::size_t>(frames + frames / 64 + 65536);
-  song.left.reserve(room);
-  song.right.reserve(room);
+  for (auto* channel : {&song.left, &song.right}) {
+    channel->reserve(room);
+    prefer_large_pages(channel->data(), room * sizeof(float));
+  }
 }
 
 void StereoCollector::take(std::span<const float> left, std::span<const float> right) {

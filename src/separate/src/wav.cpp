@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "large_pages.hpp"
 #include "separate/audio.hpp"
 
 namespace separate {
@@ -76,7 +77,10 @@ void write_pcm16(std::span<const float> left, std::span<const float> right, std:
 
 std::vector<std::uint8_t> encode_wav(std::span<const float> left, std::span<const float> right) {
   const std::size_t n = left.size();
-  std::vector<std::uint8_t> out(kWavHeaderBytes + 4 * n);
+  std::vector<std::uint8_t> out;
+  out.reserve(kWavHeaderBytes + 4 * n);
+  prefer_large_pages(out.data(), out.capacity());
+  out.resize(kWavHeaderBytes + 4 * n);
   const auto header = wav_header(n);
   std::copy(header.begin(), header.end(), out.begin());
   write_pcm16(left, right.first(n), out.data() + kWavHeaderBytes);
