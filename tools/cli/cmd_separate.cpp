@@ -68,7 +68,8 @@ int separate_song(cli::Args args) {
   report("encode", 1.0f);
   std::filesystem::create_directories(out_dir);
   // Each stem is let go once written.
-  for (auto [name, stem] : {std::pair{"instrumental.wav", &stems->instrumental}, std::pair{"vocals.wav", &stems->vocals}}) {
+  for (auto [name, stem] :
+       {std::pair{"instrumental.wav", &stems->instrumental}, std::pair{"vocals.wav", &stems->vocals}}) {
     if (!cli::write_wav(out_dir / name, *stem)) return cli::fail("cannot write " + (out_dir / name).string());
     *stem = separate::Stereo{};
   }

@@ -34,10 +34,9 @@ class OutputRate {
   FftResampler resampler_;
   std::uint32_t rate_;
   std::array<std::vector<float>, 2> block_;
-  std::size_t filled_ = 0;      // frames in block_
-  std::uint64_t taken_ = 0;     // input frames so far
-  std::uint64_t made_ = 0;      // output frames the converter gave, its delay included
-  std::uint64_t given_ = 0;     // output frames handed on
+  std::size_t filled_ = 0;   // frames in block_
+  std::uint64_t taken_ = 0;  // input frames so far
+  std::uint64_t made_ = 0;   // output frames the converter gave, its delay included
   std::vector<std::vector<float>> ready_;
 };
 

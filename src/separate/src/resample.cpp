@@ -35,7 +35,6 @@ void OutputRate::convert(StereoSink& sink, std::uint64_t limit) {
     const auto skip = static_cast<std::ptrdiff_t>(from - (made_ - got));
     const auto count = static_cast<std::size_t>(to - from);
     sink.take({ready_[0].data() + skip, count}, {ready_[1].data() + skip, count});
-    given_ += count;
   }
   ready_[0].clear();
   ready_[1].clear();
@@ -47,8 +46,8 @@ void OutputRate::push(std::span<const float> left, std::span<const float> right,
   const std::uint64_t open = UINT64_MAX / 2;
   for (std::size_t at = 0; at < left.size();) {
     const std::size_t n = std::min(kResampleBlock - filled_, left.size() - at);
-    std::copy_n(left.begin() + static_cast<std::ptrdiff_t>(at), n, block_[0].begin() + static_cast<std::ptrdiff_t>(filled_));
-    std::copy_n(right.begin() + static_cast<std::ptrdiff_t>(at), n, block_[1].begin() + static_cast<std::ptrdiff_t>(filled_));
+    std::copy_n(left.data() + at, n, block_[0].data() + filled_);
+    std::copy_n(right.data() + at, n, block_[1].data() + filled_);
     filled_ += n;
     at += n;
     if (filled_ == kResampleBlock) {

@@ -217,7 +217,8 @@ TEST(Decode, ASongLongerThanTheLimitIsRefusedEarly) {
 
 TEST(Decode, ASongAtTheLimitIsDecoded) {
   const std::string silence = "-f lavfi -i anullsrc=r=44100:cl=stereo -t 1 ";
-  for (const auto& [ext, codec] : std::vector<std::pair<const char*, const char*>>{{"flac", "flac"}, {"aac", "aac -f adts"}}) {
+  using Pair = std::pair<const char*, const char*>;
+  for (const auto& [ext, codec] : std::vector<Pair>{{"flac", "flac"}, {"aac", "aac -f adts"}}) {
     SCOPED_TRACE(ext);
     const auto bytes = media::ffmpeg(silence + "-c:a " + codec, ext);
     const std::size_t frames = decode_ok(bytes).frames();
