@@ -8,9 +8,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command.hpp"
+#include "wav_file.hpp"
 #include "separate/audio.hpp"
 #include "separate/separator.hpp"
 #include "vnk/float_text.hpp"
@@ -18,15 +20,19 @@
 
 namespace {
 
+// A file's bytes, read at once into a buffer of its size.
 std::vector<std::uint8_t> read_bytes(std::string_view path) {
-  const std::string text = cli::read_file(path);
-  return {text.begin(), text.end()};
-}
-
-bool write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  std::error_code error;
+  const auto size = std::filesystem::file_size(std::string(path), error);
+  std::ifstream in{std::string(path), std::ios::binary};
+  if (path == "-" || error || !in) {
+    const std::string text = cli::read_file(path);
+    return {text.begin(), text.end()};
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 void report(std::string_view stage, float progress) {
@@ -57,26 +63,35 @@ int separate_song(cli::Args args) {
   const std::atomic<bool> cancel{false};
   auto stems = separator->separate(*mix, cancel, [](float p) { report("separate", p); });
   if (!stems) return cli::fail(stems.error().as_error().chain());
+  *mix = separate::Stereo{};
 
   report("encode", 1.0f);
   std::filesystem::create_directories(out_dir);
-  const auto& inst = stems->instrumental;
-  const auto& voc = stems->vocals;
-  if (!write_bytes(out_dir / "instrumental.wav", separate::encode_wav(inst.left, inst.right))) {
-    return cli::fail("cannot write " + (out_dir / "instrumental.wav").string());
-  }
-  if (!write_bytes(out_dir / "vocals.wav", separate::encode_wav(voc.left, voc.right))) {
-    return cli::fail("cannot write " + (out_dir / "vocals.wav").string());
+  // Each stem is let go once written.
+  for (auto [name, stem] :
+       {std::pair{"instrumental.wav", &stems->instrumental}, std::pair{"vocals.wav", &stems->vocals}}) {
+    if (!cli::write_wav(out_dir / name, *stem)) return cli::fail("cannot write " + (out_dir / name).string());
+    *stem = separate::Stereo{};
   }
   return 0;
 }
 
+// The song goes to the file as it is decoded, under a name of its own until
+// it is whole: a failed decoding leaves no file and an older one untouched.
 int decode_song(cli::Args args) {
   if (args.size() != 2) return cli::usage("decode");
-  auto audio = separate::decode(read_bytes(args[0]));
-  if (!audio) return cli::fail(audio.error().as_error().chain());
-  if (!write_bytes(std::string(args[1]), separate::encode_wav(audio->left, audio->right))) {
-    return cli::fail("cannot write " + std::string(args[1]));
+  const std::filesystem::path out{std::string(args[1])};
+  std::filesystem::path part = out;
+  part += ".part";
+  cli::WavFile file(part);
+  if (!file.ok()) return cli::fail("cannot write " + out.string());
+  auto decoded = separate::decode_to(read_bytes(args[0]), file);
+  std::error_code error;
+  if (file.close() && decoded) std::filesystem::rename(part, out, error);
+  if (!decoded || error || std::filesystem::exists(part)) {
+    std::filesystem::remove(part, error);
+    if (!decoded) return cli::fail(decoded.error().as_error().chain());
+    return cli::fail("cannot write " + out.string());
   }
   return 0;
 }

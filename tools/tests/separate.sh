@@ -28,6 +28,10 @@ check "separate mp3" "0 encode 1" "$rc $out"
 ff -f lavfi -i testsrc=size=32x32:rate=5:duration=1 -c:v mpeg4 "$tmp/video.mp4"
 err=$("$VNK_CLI" decode "$tmp/video.mp4" "$tmp/x.wav" 2>&1 >/dev/null); rc=$?
 check "decode video only" "no audio track 1" "$err $rc"
+check "failed decode leaves no file" "" "$(ls "$tmp" | grep '^x\.wav')"
+echo "older" > "$tmp/old.wav"
+"$VNK_CLI" decode "$tmp/video.mp4" "$tmp/old.wav" 2>/dev/null
+check "failed decode keeps an older file" "older" "$(cat "$tmp/old.wav")"
 yes "not a song" | head -c 5000 > "$tmp/noise.bin"
 err=$("$VNK_CLI" separate "$tmp/noise.bin" "$tmp/noise" --model "$SEPARATE_FIXTURES/zeros.onnx" 2>&1 >/dev/null); rc=$?
 check "separate noise" "Invalid data found when processing input 1" "$err $rc"

@@ -13,8 +13,7 @@ std::string SeparateProgress::json() const {
 
 vnk::Expected<void, vnk::Error> fits_stem_pair(std::uint64_t frames) {
   if (frames <= kMaxStemFrames) return {};
-  return vnk::fail(vnk::Error("the song is too long to separate: " + std::to_string(frames) +
-                              " frames at 44.1 kHz, at most " + std::to_string(kMaxStemFrames)));
+  return vnk::fail(vnk::Error(separate::SeparateError::too_long(frames, kMaxStemFrames).text()));
 }
 
 Bytes stem_pair(const Bytes& a, const Bytes& b) {
@@ -89,8 +88,12 @@ vnk::Expected<Bytes, vnk::Error> separate_job(Engine& engine, Host& host, Bytes 
   if (!stems) return vnk::fail(std::move(stems).error());
   *decoded = StereoAudio{};
   emit("encode", 1);
-  const Bytes a = engine.backends.encode_wav(stems->instrumental);
-  const Bytes b = engine.backends.encode_wav(stems->vocals);
+  // Each stem is let go once encoded: no more than one stem and the two files
+  // are held at a time.
+  Bytes a = engine.backends.encode_wav(stems->instrumental);
+  stems->instrumental = StereoAudio{};
+  Bytes b = engine.backends.encode_wav(stems->vocals);
+  stems->vocals = StereoAudio{};
   return stem_pair(a, b);
 }
 

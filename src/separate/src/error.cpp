@@ -2,6 +2,13 @@
 
 namespace separate {
 
+SeparateError SeparateError::too_long(std::uint64_t frames, std::uint64_t most) {
+  return {Kind::TooLong,
+          "the song is too long to separate: " + std::to_string(frames) + " frames at 44.1 kHz, at most " +
+              std::to_string(most),
+          {}};
+}
+
 std::string SeparateError::text() const {
   switch (kind) {
     case Kind::NoAudioTrack:
@@ -12,6 +19,7 @@ std::string SeparateError::text() const {
     case Kind::Resampler:
     case Kind::Ort:
     case Kind::Fft:
+    case Kind::TooLong:
       return message;
   }
   return message;

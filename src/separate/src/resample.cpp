@@ -1,54 +1,89 @@
 // The song's samples at their own rate to 44,100 Hz, block by block.
 #include <algorithm>
-#include <array>
 
-#include "separate/audio.hpp"
-#include "separate/resampler.hpp"
+#include "output_rate.hpp"
 
 namespace separate {
-
-inline constexpr std::size_t kResampleBlock = 4096;
-inline constexpr std::size_t kSubChunks = 2;
 
 std::uint32_t source_rate(int declared) noexcept {
   return declared > 0 ? static_cast<std::uint32_t>(declared) : kSampleRate;
 }
 
-vnk::Expected<Stereo, SeparateError> resample_to_output(const Stereo& in, std::uint32_t rate) {
+vnk::Expected<OutputRate, SeparateError> OutputRate::make(std::uint32_t rate) {
   auto made = FftResampler::make(rate, kSampleRate, kResampleBlock, kSubChunks, 2);
   if (!made) return vnk::fail(SeparateError{SeparateError::Kind::Resampler, made.error(), {}});
-  FftResampler& resampler = *made;
-  const std::size_t n = in.frames();
-  const auto target = static_cast<std::size_t>(static_cast<std::uint64_t>(n) * kSampleRate / rate);
+  return OutputRate(std::move(*made), rate);
+}
 
-  std::vector<std::vector<float>> out(2);
-  const std::size_t expected = target + resampler.output_delay() + 2 * resampler.fft_out() + kResampleBlock;
-  for (auto& channel : out) channel.reserve(expected);
-  std::array<std::vector<float>, 2> block{std::vector<float>(kResampleBlock), std::vector<float>(kResampleBlock)};
-  const std::array<const std::vector<float>*, 2> source{&in.left, &in.right};
-  // The last block always starts at or past n: all zeros, it flushes the
-  // converter (for n = 0 it is the only block).
-  for (std::size_t i = 0;; i += kResampleBlock) {
-    const std::size_t end = std::min(i + kResampleBlock, n);
-    for (std::size_t c = 0; c < 2; ++c) {
-      const std::size_t have = i < n ? end - i : 0;
-      std::copy_n(source[c]->begin() + static_cast<std::ptrdiff_t>(std::min(i, n)), have, block[c].begin());
-      std::fill(block[c].begin() + static_cast<std::ptrdiff_t>(have), block[c].end(), 0.0f);
+OutputRate::OutputRate(FftResampler resampler, std::uint32_t rate)
+    : resampler_(std::move(resampler)), rate_(rate), ready_(2) {
+  for (auto& channel : block_) channel.assign(kResampleBlock, 0.0f);
+  for (auto& channel : ready_) channel.reserve(2 * resampler_.fft_out() + kResampleBlock);
+}
+
+// One block through the converter; of what it gives, the frames past its
+// delay and before `limit` are handed on.
+void OutputRate::convert(StereoSink& sink, std::uint64_t limit) {
+  const std::array<std::span<const float>, 2> spans{block_[0], block_[1]};
+  resampler_.process(spans, ready_);
+  const std::size_t got = ready_[0].size();
+  const std::uint64_t delay = resampler_.output_delay();
+  const std::uint64_t from = std::max(made_, delay);
+  const std::uint64_t to = std::min(made_ + got, limit + delay);
+  made_ += got;
+  if (to > from) {
+    const auto skip = static_cast<std::ptrdiff_t>(from - (made_ - got));
+    const auto count = static_cast<std::size_t>(to - from);
+    sink.take({ready_[0].data() + skip, count}, {ready_[1].data() + skip, count});
+  }
+  ready_[0].clear();
+  ready_[1].clear();
+}
+
+void OutputRate::push(std::span<const float> left, std::span<const float> right, StereoSink& sink) {
+  taken_ += left.size();
+  // Until the end, the output never runs past the target: it lags the input.
+  const std::uint64_t open = UINT64_MAX / 2;
+  for (std::size_t at = 0; at < left.size();) {
+    const std::size_t n = std::min(kResampleBlock - filled_, left.size() - at);
+    std::copy_n(left.data() + at, n, block_[0].data() + filled_);
+    std::copy_n(right.data() + at, n, block_[1].data() + filled_);
+    filled_ += n;
+    at += n;
+    if (filled_ == kResampleBlock) {
+      convert(sink, open);
+      filled_ = 0;
     }
-    const std::array<std::span<const float>, 2> spans{block[0], block[1]};
-    resampler.process(spans, out);
-    if (i >= n) break;
   }
+}
 
-  const std::size_t delay = std::min(resampler.output_delay(), out[0].size());
-  Stereo result;
-  for (std::size_t c = 0; c < 2; ++c) {
-    out[c].erase(out[c].begin(), out[c].begin() + static_cast<std::ptrdiff_t>(delay));
-    if (out[c].size() > target) out[c].resize(target);
+// The last block is filled up with zeros, then zero blocks follow until the
+// converter has given out the target length past its delay: its units may be
+// longer than a block (at most 2^22 frames), so one zero block does not
+// always flush it. At least one all-zero block is converted (the only one for
+// an empty song).
+void OutputRate::finish(StereoSink& sink) {
+  const std::uint64_t target = taken_ * kSampleRate / rate_;
+  const std::uint64_t wanted = target + resampler_.output_delay();
+  if (filled_ > 0) {
+    for (auto& channel : block_) std::fill(channel.begin() + static_cast<std::ptrdiff_t>(filled_), channel.end(), 0.0f);
+    convert(sink, target);
   }
-  result.left = std::move(out[0]);
-  result.right = std::move(out[1]);
-  return result;
+  for (auto& channel : block_) std::fill(channel.begin(), channel.end(), 0.0f);
+  do {
+    convert(sink, target);
+  } while (made_ < wanted);
+  filled_ = 0;
+}
+
+vnk::Expected<Stereo, SeparateError> resample_to_output(const Stereo& in, std::uint32_t rate) {
+  auto stage = OutputRate::make(rate);
+  if (!stage) return vnk::fail(std::move(stage).error());
+  StereoCollector collector;
+  collector.expect(static_cast<std::uint64_t>(in.frames()) * kSampleRate / rate);
+  stage->push(in.left, std::span<const float>(in.right).first(in.frames()), collector);
+  stage->finish(collector);
+  return std::move(collector.song);
 }
 
 }  // namespace separate

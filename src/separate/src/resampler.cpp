@@ -11,7 +11,9 @@ namespace separate {
 namespace {
 
 // Units above this many frames would cost hundreds of megabytes: such rate
-// pairs (1 Hz, or a huge rate prime to the output) are refused.
+// pairs (1 Hz, or a huge rate prime to the output) are refused, and so are
+// rates above it. Every rate from 1,000 Hz to 4,194,304 Hz is converted to
+// 44.1 kHz.
 constexpr std::size_t kMaxUnit = std::size_t{1} << 22;
 
 // Blackman-Harris window, squared, over n points (periodic).
@@ -76,9 +78,8 @@ void FftResampler::State::unit(const float* in, std::vector<float>& tail, std::v
   for (std::size_t k = 0; k < kept; ++k) out_bins[k] = in_bins[k] * filter[k];
   std::fill(out_bins.data() + kept, out_bins.data() + fft_out + 1, fftw::Complex{});
   inverse(out_bins.data(), out_buf.data());
-  const std::size_t at = out.size();
-  out.resize(at + fft_out);
-  for (std::size_t i = 0; i < fft_out; ++i) out[at + i] = out_buf[i] + tail[i];
+  for (std::size_t i = 0; i < fft_out; ++i) tail[i] += out_buf[i];
+  out.insert(out.end(), tail.begin(), tail.end());
   std::copy(out_buf.data() + fft_out, out_buf.data() + 2 * fft_out, tail.begin());
 }
 
@@ -88,6 +89,10 @@ vnk::Expected<FftResampler, std::string> FftResampler::make(std::size_t rate_in,
   if (rate_in == 0 || rate_out == 0) {
     return vnk::fail("sample rates must be above 0 (input " + std::to_string(rate_in) +
                      " Hz, output " + std::to_string(rate_out) + " Hz)");
+  }
+  if (rate_in > kMaxUnit || rate_out > kMaxUnit) {
+    return vnk::fail("unsupported rate conversion: " + std::to_string(rate_in) + " Hz to " +
+                     std::to_string(rate_out) + " Hz");
   }
   if (block == 0 || sub_chunks == 0 || channels == 0) {
     return vnk::fail(std::string("resampler block, sub-chunks and channels must be above 0"));

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "output_rate.hpp"
 #include "separate/audio.hpp"
 #include "separate/resampler.hpp"
 
@@ -77,6 +82,80 @@ TEST(Resampler, LengthsFollowTheSourceRate) {
     ASSERT_TRUE(out);
     EXPECT_EQ(out->left.size(), c.frames);
     EXPECT_EQ(out->right.size(), c.frames);
+  }
+}
+
+// Every accepted rate gives ⌊n · 44,100 / rate⌋ frames, its last ones as
+// loud as the rest (the end is converted, not left out or padded with zeros).
+TEST(Resampler, EveryAcceptedRateGivesTheWholeTargetLength) {
+  struct Case {
+    std::uint32_t rate;
+    std::size_t n;
+  };
+  for (const Case& c : {Case{1000, 10001}, Case{8000, 24000}, Case{11025, 33075}, Case{22050, 66150},
+                        Case{44100, 1000}, Case{44101, 44101}, Case{47993, 3 * 47993}, Case{48000, 144000},
+                        Case{96000, 288001}, Case{192000, 576000}, Case{384000, 1152000},
+                        Case{1000003, 1000003}, Case{4194304, 4194304}}) {
+    SCOPED_TRACE(c.rate);
+    separate::Stereo in;
+    in.left.assign(c.n, 0.5f);
+    in.right.assign(c.n, -0.25f);
+    auto out = separate::resample_to_output(in, c.rate);
+    ASSERT_TRUE(out);
+    const std::size_t target = static_cast<std::size_t>(std::uint64_t{c.n} * 44100 / c.rate);
+    ASSERT_EQ(out->left.size(), target);
+    ASSERT_EQ(out->right.size(), target);
+    // From the middle on, the level is kept up to the filter's reach from the end.
+    const std::size_t reach = separate::FftResampler::make(c.rate, 44100, 4096, 2, 2)->fft_out();
+    for (std::size_t i = target / 2; i + reach < target; i += std::max<std::size_t>(1, target / 500)) {
+      ASSERT_NEAR(out->left[i], 0.5f, 1e-3f) << i;
+      ASSERT_NEAR(out->right[i], -0.25f, 1e-3f) << i;
+    }
+  }
+}
+
+// Collects what the rate conversion hands on.
+struct Collect final : separate::StereoSink {
+  separate::Stereo song;
+  void take(std::span<const float> left, std::span<const float> right) override {
+    song.left.insert(song.left.end(), left.begin(), left.end());
+    song.right.insert(song.right.end(), right.begin(), right.end());
+  }
+};
+
+// Fed in pieces of any size, the conversion gives what it gives for the
+// whole song at once, sample for sample.
+TEST(Resampler, PiecesOfAnySizeGiveTheSameOutput) {
+  for (std::uint32_t rate : {8000u, 47993u, 48000u, 96000u}) {
+    const separate::Stereo in = tone(rate + 1234, rate, 440.0, 0.5);
+    auto whole = separate::resample_to_output(in, rate);
+    ASSERT_TRUE(whole);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{1000}, std::size_t{4096}, std::size_t{7777}}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz in pieces of " + std::to_string(piece));
+      auto stage = separate::OutputRate::make(rate);
+      ASSERT_TRUE(stage);
+      Collect out;
+      for (std::size_t at = 0; at < in.frames(); at += piece) {
+        const std::size_t n = std::min(piece, in.frames() - at);
+        stage->push(std::span(in.left).subspan(at, n), std::span(in.right).subspan(at, n), out);
+      }
+      stage->finish(out);
+      EXPECT_EQ(out.song.left, whole->left);
+      EXPECT_EQ(out.song.right, whole->right);
+    }
+  }
+}
+
+TEST(Resampler, RatesAboveTheRangeAreRefusedClearly) {
+  for (std::uint32_t rate : {4194305u, 8000000u, 2147483647u}) {
+    SCOPED_TRACE(rate);
+    separate::Stereo in;
+    in.left.assign(1000, 0.5f);
+    in.right.assign(1000, 0.5f);
+    auto out = separate::resample_to_output(in, rate);
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().kind, separate::SeparateError::Kind::Resampler);
+    EXPECT_EQ(out.error().text(), "unsupported rate conversion: " + std::to_string(rate) + " Hz to 44100 Hz");
   }
 }
 

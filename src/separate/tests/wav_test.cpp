@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "separate/audio.hpp"
@@ -65,6 +67,66 @@ TEST(EncodeWav, SamplesAreClampedScaledAndRoundedAwayFromZero) {
     const std::int16_t mirrored = std::isnan(cases[i].in) ? std::int16_t{0} : static_cast<std::int16_t>(-cases[i].out);
     EXPECT_EQ(s16(wav, 46 + 4 * i), mirrored);
   }
+}
+
+// The sample conversion as first written: the clamped float times 32,767,
+// rounded as a float, then half away from zero in double.
+std::int16_t reference_pcm16(float x) {
+  if (std::isnan(x)) return 0;
+  const float clamped = std::fmin(std::fmax(x, -1.0f), 1.0f);
+  const double scaled = static_cast<double>(clamped * 32767.0f);
+  return static_cast<std::int16_t>(scaled + (scaled >= 0.0 ? 0.5 : -0.5));
+}
+
+// Every 127th float from -1.25 to 1.25 (and each one next to a half after
+// scaling) converts as the reference does.
+TEST(EncodeWav, TheConversionMatchesTheReferenceEverywhere) {
+  std::vector<float> values;
+  std::uint32_t from = 0;
+  std::uint32_t to = 0;
+  const float low = 1.25f;
+  std::memcpy(&to, &low, 4);
+  for (std::uint32_t bits = from; bits <= to; bits += 127) {
+    float x;
+    std::memcpy(&x, &bits, 4);
+    values.push_back(x);
+    values.push_back(-x);
+  }
+  for (int k = -32768; k <= 32767; ++k) {
+    const float half = (static_cast<float>(k) + 0.5f) / 32767.0f;
+    values.push_back(half);
+    values.push_back(std::nextafter(half, 2.0f));
+    values.push_back(std::nextafter(half, -2.0f));
+  }
+  const auto wav = separate::encode_wav(values, values);
+  ASSERT_EQ(wav.size(), 44 + 4 * values.size());
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (s16(wav, 44 + 4 * i) != reference_pcm16(values[i]) || s16(wav, 46 + 4 * i) != reference_pcm16(values[i])) {
+      if (++wrong < 5) ADD_FAILURE() << "sample " << values[i];
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(values.size(), 15'000'000u);
+}
+
+// The header and the frames written apart make the same file.
+TEST(EncodeWav, InPiecesItIsTheSameFile) {
+  std::vector<float> left;
+  std::vector<float> right;
+  for (int i = 0; i < 5000; ++i) {
+    left.push_back(std::sin(0.01f * static_cast<float>(i)));
+    right.push_back(std::cos(0.013f * static_cast<float>(i)) * 1.2f);
+  }
+  const auto whole = separate::encode_wav(left, right);
+  std::vector<std::uint8_t> pieces(44 + 4 * left.size());
+  const auto header = separate::wav_header(left.size());
+  std::copy(header.begin(), header.end(), pieces.begin());
+  for (std::size_t at = 0; at < left.size(); at += 1234) {
+    const std::size_t n = std::min<std::size_t>(1234, left.size() - at);
+    separate::write_pcm16(std::span(left).subspan(at, n), std::span(right).subspan(at, n), pieces.data() + 44 + 4 * at);
+  }
+  EXPECT_EQ(pieces, whole);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct SeparateProgress {
 };
 
 // The most frames a StemPair can carry: 44 + 4 * frames must fit 32 bits.
-inline constexpr std::uint64_t kMaxStemFrames = 1'073'741'812;
+inline constexpr std::uint64_t kMaxStemFrames = separate::kMaxFrames;
 
 // Refuses a song whose stems a StemPair cannot carry.
 vnk::Expected<void, vnk::Error> fits_stem_pair(std::uint64_t frames);

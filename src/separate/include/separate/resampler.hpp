@@ -18,8 +18,9 @@ namespace separate {
 
 class FftResampler {
  public:
-  // Fails for a rate of 0 and for rates whose units would be unreasonably
-  // large (over 2^22 frames).
+  // Fails for a rate of 0, for rates over 2^22 Hz and for rates whose units
+  // would be unreasonably large (over 2^22 frames). Every rate from 1,000 Hz
+  // to 4,194,304 Hz converts to 44.1 kHz.
   static vnk::Expected<FftResampler, std::string> make(std::size_t rate_in, std::size_t rate_out,
                                                        std::size_t block, std::size_t sub_chunks,
                                                        std::size_t channels);

@@ -1,0 +1,23 @@
+#include "large_pages.hpp"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace separate {
+
+void prefer_large_pages(const void* data, std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t from = (start + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t to = (start + bytes) & ~(kLarge - 1);
+  // Advice only: a refusal changes nothing.
+  if (to > from) static_cast<void>(madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE));
+#else
+  static_cast<void>(data);
+  static_cast<void>(bytes);
+#endif
+}
+
+}  // namespace separate
