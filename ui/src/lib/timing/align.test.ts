@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it, vi } from "vitest";
-import { alignLine, alignSong, NO_LYRICS, NOTHING_ALIGNED, TOO_SHORT, type Align } from "./align";
+import { alignLine, alignSong, NO_KHMER, NO_LYRICS, NOTHING_ALIGNED, TOO_SHORT, type Align } from "./align";
 
 const w = (text: string, start: number, end: number) => ({ text, start, end });
 const aligner = (...words: ReturnType<typeof w>[]) => vi.fn<Align>(async () => words);
@@ -13,24 +13,25 @@ function loud(seconds: number, from: number, to: number): Float32Array {
 
 describe("alignSong", () => {
   it("sends the trimmed, non-empty lines joined by line feeds and maps the words back", async () => {
-    const align = aligner(w("ab", 0, 1), w("cd", 1, 2));
+    const align = aligner(w("ខ្ញុំ", 0, 1), w("ទៅ", 1, 2));
     const samples = new Float32Array(32000);
-    const lines = await alignSong(samples, "  ab \r\n\n cd\n", null, align);
-    expect(align).toHaveBeenCalledWith(samples, "ab\ncd");
-    expect(lines.map((l) => l.words.map((x) => [x.text, x.start, x.end]))).toEqual([[["ab", 0, 1]], [["cd", 1, 2]]]);
+    const lines = await alignSong(samples, "  ខ្ញុំ \r\n\n ទៅ\n", null, align);
+    expect(align).toHaveBeenCalledWith(samples, "ខ្ញុំ\nទៅ");
+    expect(lines.map((l) => l.words.map((x) => [x.text, x.start, x.end]))).toEqual([[["ខ្ញុំ", 0, 1]], [["ទៅ", 1, 2]]]);
   });
 
   it("trims the words to the vocals when given", async () => {
     const vocals = loud(3, 0.5, 1.2);
-    const lines = await alignSong(vocals, "ab", vocals, aligner(w("ab", 0, 2)));
+    const lines = await alignSong(vocals, "ទៅ", vocals, aligner(w("ទៅ", 0, 2)));
     expect(lines[0]!.words[0]!.start).toBeCloseTo(0.46, 9);
     expect(lines[0]!.words[0]!.end).toBeCloseTo(1.31, 9);
   });
 
   it.each([
     ["blank lyrics", " \n \r\n", [w("a", 0, 1)], NO_LYRICS, false],
-    ["lyrics of zero-width characters only", "\u200B\n\uFEFF", [w("a", 0, 1)], NOTHING_ALIGNED, true],
-    ["an aligner that returns no words", "ab", [], NOTHING_ALIGNED, true],
+    ["lyrics without Khmer", "hello world\nla la", [w("hello", 0, 1)], NO_KHMER, false],
+    ["lyrics without letters", "!!! ???\n…", [w("!!!", 0, 1)], NO_KHMER, false],
+    ["an aligner that returns no words", "ទៅ", [], NOTHING_ALIGNED, true],
   ])("%s fail", async (_name, lyrics, words, message, called) => {
     const align = aligner(...words);
     await expect(alignSong(new Float32Array(16000), lyrics, null, align)).rejects.toThrow(message);
@@ -39,7 +40,7 @@ describe("alignSong", () => {
 
   it("passes the native error on unchanged", async () => {
     const align = vi.fn<Align>(async () => Promise.reject(new Error("the transcript has no pronounceable words")));
-    await expect(alignSong(new Float32Array(16000), "!!!", null, align)).rejects.toThrow("the transcript has no pronounceable words");
+    await expect(alignSong(new Float32Array(16000), "។", null, align)).rejects.toThrow("the transcript has no pronounceable words");
   });
 });
 

@@ -3,7 +3,7 @@
 import type { LyricLine, LyricWord } from "../model/schema";
 import type { Word } from "../native/bridge";
 import { wordsToLines } from "./lines";
-import { lyricLines } from "./text";
+import { hasKhmer, lyricLines } from "./text";
 import { trimToVoice } from "./voice";
 
 export type Align = (samples: Float32Array, transcript: string) => Promise<Word[]>;
@@ -11,13 +11,24 @@ export type Align = (samples: Float32Array, transcript: string) => Promise<Word[
 export const NO_LYRICS = "Add some lyrics first";
 export const TOO_SHORT = "Not enough audio around this line";
 export const NOTHING_ALIGNED = "No lyric words could be timed";
+export const NO_KHMER = "The lyrics have no Khmer words to align";
 const RATE = 16000;
 const MIN_LINE_SAMPLES = 1600;
 
-/** The lyrics aligned on the samples; trimmed to voice when the vocals are given. */
-export async function alignSong(samples: Float32Array, lyrics: string, vocals: Float32Array | null, align: Align): Promise<LyricLine[]> {
+/**
+ * The lyric lines of lyrics a whole song can be aligned with: some text, and
+ * some Khmer in it (the aligner would time other scripts by guesswork).
+ */
+export function songLyricLines(lyrics: string): string[] {
   const lines = lyricLines(lyrics);
   if (lines.length === 0) throw new Error(NO_LYRICS);
+  if (!lines.some(hasKhmer)) throw new Error(NO_KHMER);
+  return lines;
+}
+
+/** The lyrics aligned on the samples; trimmed to voice when the vocals are given. */
+export async function alignSong(samples: Float32Array, lyrics: string, vocals: Float32Array | null, align: Align): Promise<LyricLine[]> {
+  const lines = songLyricLines(lyrics);
   let words = await align(samples, lines.join("\n"));
   if (vocals) words = trimToVoice(words, vocals);
   const timed = wordsToLines(lines, words);

@@ -4,11 +4,12 @@ import { aligning, alignProgress, analysis, currentProject, history, vocalsPcm, 
 import { sampleProject } from "../model/fixtures";
 import { createNativeBridge } from "../native/bridge";
 import type { Word } from "../native/bridge";
+import { NO_KHMER } from "./align";
 import { autoAlign } from "./auto";
 import { deferred, testEnv } from "./test-env";
 
-const LYRICS = "ab\ncd";
-const WORDS: Word[] = [{ text: "ab", start: 0, end: 1 }, { text: "cd", start: 1, end: 2 }];
+const LYRICS = "ខ្ញុំ\nទៅ";
+const WORDS: Word[] = [{ text: "ខ្ញុំ", start: 0, end: 1 }, { text: "ទៅ", start: 1, end: 2 }];
 const song = new Float32Array(32000);
 const withSong = async (over: Record<string, unknown> = {}) => {
   const t = await testEnv({ lyrics: LYRICS, ...over });
@@ -36,7 +37,7 @@ describe("autoAlign", () => {
     await autoAlign(t.env);
     expect(t.env.native.separateVocals).toHaveBeenCalledTimes(1);
     expect(t.env.native.alignLyrics).toHaveBeenCalledWith(vocals, LYRICS);
-    expect(texts(t)).toEqual(["ab", "cd"]);
+    expect(texts(t)).toEqual(["ខ្ញុំ", "ទៅ"]);
     const p = t.store.get(currentProject)!;
     expect([p.alignSource, p.lyrics, p.stems]).toEqual(["vocals", LYRICS, { instrumental: "new1", vocals: "new2" }]);
     expect(t.store.get(history).past).toHaveLength(2); // the stems, then the lines
@@ -104,8 +105,9 @@ describe("autoAlign", () => {
   const NOTHING = "the transcript has no pronounceable words";
   it.each<[string, Record<string, unknown>, (t: T) => void, string]>([
     ["blank lyrics fail before any separation", { lyrics: " \n\u3000\n", stems: null }, () => undefined, "Add some lyrics first"],
-    ["lyrics without Khmer: the aligner's message", { lyrics: "hello world" }, nativeFails(NOTHING), NOTHING],
-    ["lyrics without letters: the aligner's message", { lyrics: "!!! ???" }, nativeFails(NOTHING), NOTHING],
+    ["lyrics without Khmer fail before any separation", { lyrics: "hello world", stems: null }, () => undefined, NO_KHMER],
+    ["lyrics without letters fail before any separation", { lyrics: "!!! ???", stems: null }, () => undefined, NO_KHMER],
+    ["lyrics the aligner finds unpronounceable: its message", { lyrics: "។ ៗ" }, nativeFails(NOTHING), NOTHING],
     ["a native error", {}, nativeFails("audio too short: 12 frames for 40 states"), "audio too short: 12 frames for 40 states"],
     ["a failure without a message", {}, nativeFails(""), "Alignment failed"],
     ["a plain browser: the bridge's message", {}, (t) => void t.env.native.alignLyrics.mockImplementation(desktopOnly), "This needs the Vornaki desktop app"],
@@ -134,7 +136,7 @@ describe("autoAlign", () => {
     const run = autoAlign(t.env);
     await new Promise((r) => setTimeout(r, 0));
     expect(t.env.native.alignLyrics).toHaveBeenCalled();
-    const other = sampleProject({ id: "p2", lyrics: "xy" });
+    const other = sampleProject({ id: "p2", lyrics: "ផ្សេង" });
     t.store.set(currentProject, other);
     reply.resolve(WORDS);
     await run;

@@ -4,10 +4,9 @@
 // Everything is reported by notification; a result that arrives after
 // another project was opened is dropped.
 import { aligning, alignProgress, currentProject, edit, type AlignProgress } from "../model/editor";
-import { alignSong, NO_LYRICS } from "./align";
+import { alignSong, songLyricLines } from "./align";
 import { messageOf, type TimingEnv } from "./env";
 import { separateSong, songSamples, waitForVocals } from "./stems";
-import { lyricLines } from "./text";
 
 export const STILL_ANALYZING = "The song is still being analyzed";
 
@@ -22,7 +21,7 @@ export async function autoAlign(env: TimingEnv): Promise<void> {
   store.set(aligning, "all");
   try {
     const { lyrics } = project;
-    if (lyricLines(lyrics).length === 0) throw new Error(NO_LYRICS);
+    songLyricLines(lyrics);
     if (separating) {
       stage("separate");
       const separated = await separateSong(env, true);

@@ -6,16 +6,17 @@
 // dependent vowel or sign, so both engines give the same pieces and no piece
 // starts with a lone subscript.
 
-/** The segmenter's cluster start offsets (UTF-16) in a text. */
-export type Segment = (text: string) => Iterable<{ index: number }>;
+/** For a text: whether the segmenter puts a cluster boundary at a UTF-16 offset. */
+export type Boundaries = (text: string) => (index: number) => boolean;
 
 const COENG = 0x17d2;
 
 let shared: Intl.Segmenter | null = null;
-/** The platform's Khmer-locale grapheme segmenter. */
-export const khmerSegment: Segment = (text) => {
+/** The platform's Khmer-locale grapheme segmenter, asked only at the offsets that matter. */
+export const khmerBoundaries: Boundaries = (text) => {
   shared ??= new Intl.Segmenter("km", { granularity: "grapheme" });
-  return shared.segment(text);
+  const segments = shared.segment(text);
+  return (index) => segments.containing(index)?.index === index;
 };
 
 /** Khmer vowel signs, signs and COENG: they always belong to the cluster before them. */
@@ -23,13 +24,9 @@ function isKhmerDependent(cp: number): boolean {
   return (cp >= 0x17b4 && cp <= 0x17d3) || cp === 0x17dd;
 }
 
-/** One flag per UTF-16 offset of the text: 1 where a cluster begins. */
-export function clusterStarts(text: string, segment: Segment = khmerSegment): Uint8Array {
-  const starts = new Uint8Array(text.length + 1);
-  for (const { index } of segment(text)) starts[index] = 1;
-  for (let i = 1; i < text.length; i++) {
-    if (!starts[i]) continue;
-    if (text.charCodeAt(i - 1) === COENG || isKhmerDependent(text.charCodeAt(i))) starts[i] = 0;
-  }
-  return starts;
+/** For a text: whether a cluster begins at a UTF-16 offset (never right after a COENG, nor before a dependent sign). */
+export function clusterStart(text: string, boundaries: Boundaries = khmerBoundaries): (index: number) => boolean {
+  const boundary = boundaries(text);
+  return (i) =>
+    i === 0 || (i < text.length && text.charCodeAt(i - 1) !== COENG && !isKhmerDependent(text.charCodeAt(i)) && boundary(i));
 }

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { clusterStarts, khmerSegment, type Segment } from "./clusters";
+import { clusterStart, khmerBoundaries, type Boundaries } from "./clusters";
 import { wordsToLines } from "./lines";
 import { matchChars } from "./match";
 
@@ -10,12 +10,11 @@ const w = (text: string, start: number, end: number) => ({ text, start, end });
 const shape = (lines: ReturnType<typeof wordsToLines>) => lines.map((l) => l.words.map((x) => [x.text, x.start, x.end]));
 
 /** WebKitGTK's Khmer cuts: Chromium's plus one right after every COENG (ស្រឡាញ់ → ស្ / រ / ឡា / ញ់). */
-const webkitSegment: Segment = (text) => {
-  const at = new Set([...khmerSegment(text)].map((s) => s.index));
-  for (let i = 1; i < text.length; i++) if (text.charCodeAt(i - 1) === 0x17d2) at.add(i);
-  return [...at].sort((a, b) => a - b).map((index) => ({ index }));
+const webkitBoundaries: Boundaries = (text) => {
+  const icu = khmerBoundaries(text);
+  return (i) => icu(i) || text.charCodeAt(i - 1) === 0x17d2;
 };
-const engines: [string, Segment][] = [["Chromium-like (ICU)", khmerSegment], ["WebKitGTK-like", webkitSegment]];
+const engines: [string, Boundaries][] = [["Chromium-like (ICU)", khmerBoundaries], ["WebKitGTK-like", webkitBoundaries]];
 
 describe("matchChars", () => {
   it.each([
@@ -55,7 +54,7 @@ describe("wordsToLines", () => {
     expect(new Set(lines.map((l) => l.id)).size).toBe(2);
   });
 
-  describe.each(engines)("Khmer pieces with %s grapheme cuts", (_engine, segment) => {
+  describe.each(engines)("Khmer pieces with %s grapheme cuts", (_engine, boundaries) => {
     it.each([
       // The aligner's word edge falls between a COENG and its consonant: the subscript stays with it.
       ["a word edge inside a subscript", "ស្រឡាញ់", [w("ស្", 0, 1), w("រឡាញ់", 1, 2)], [["ស្រ", 0, 1], ["ឡាញ់", 1, 2]]],
@@ -63,16 +62,21 @@ describe("wordsToLines", () => {
       ["a word edge before a vowel sign", "ស្រឡាញ់", [w("ស្រឡ", 0, 1), w("ាញ់", 1, 2)], [["ស្រឡា", 0, 1], ["ញ់", 1, 2]]],
       ["two whole words", "ខ្ញុំស្រឡាញ់", [w("ខ្ញុំ", 0, 1), w("ស្រឡាញ់", 1, 3)], [["ខ្ញុំ", 0, 1], ["ស្រឡាញ់", 1, 3]]],
     ])("%s", (_name, line, words, want) => {
-      const got = wordsToLines([line], words, segment)[0]!.words;
+      const got = wordsToLines([line], words, boundaries)[0]!.words;
       expect(got.map((x) => [x.text, x.start, x.end])).toEqual(want);
       for (const piece of got) expect(piece.text.charCodeAt(0)).not.toBe(0x17d2);
     });
   });
 });
 
-describe("clusterStarts", () => {
-  it.each(engines)("%s: ស្រឡាញ់ begins clusters at ស, ឡ and ញ only", (_engine, segment) => {
-    const starts = clusterStarts("ស្រឡាញ់", segment);
-    expect([...starts.keys()].filter((i) => starts[i] && i < 7)).toEqual([0, 3, 5]);
+describe("clusterStart", () => {
+  it.each(engines)("%s: ស្រឡាញ់ begins clusters at ស, ឡ and ញ only", (_engine, boundaries) => {
+    const starts = clusterStart("ស្រឡាញ់", boundaries);
+    expect([0, 1, 2, 3, 4, 5, 6, 7].filter(starts)).toEqual([0, 3, 5]);
+  });
+
+  it("follows the segmenter elsewhere: a Latin letter with a combining mark is one cluster", () => {
+    const starts = clusterStart("ae\u0301b");
+    expect([0, 1, 2, 3].filter(starts)).toEqual([0, 1, 3]);
   });
 });

@@ -4,7 +4,7 @@
 // share of its word's span in proportion to its characters.
 import type { LyricLine, LyricWord } from "../model/schema";
 import type { Word } from "../native/bridge";
-import { clusterStarts, khmerSegment, type Segment } from "./clusters";
+import { clusterStart, khmerBoundaries, type Boundaries } from "./clusters";
 import { matchChars } from "./match";
 import { isIgnorable } from "./text";
 
@@ -29,8 +29,8 @@ function lyricChars(lines: readonly string[]): number[] {
 }
 
 /** Cuts one line into pieces; `next` hands out the line's characters' word indices in order. */
-function linePieces(line: string, next: () => number, segment: Segment): Piece[] {
-  const starts = clusterStarts(line, segment);
+function linePieces(line: string, next: () => number, boundaries: Boundaries): Piece[] {
+  const startsCluster = clusterStart(line, boundaries);
   const pieces: Piece[] = [];
   let current: Piece | null = null;
   for (let i = 0; i < line.length; ) {
@@ -40,7 +40,7 @@ function linePieces(line: string, next: () => number, segment: Segment): Piece[]
       if (current) current.to = end;
     } else {
       const word = next();
-      if (!current || (word !== current.word && starts[i])) {
+      if (!current || (word !== current.word && startsCluster(i))) {
         current = { from: i, to: end, word, count: 1 };
         pieces.push(current);
       } else {
@@ -57,7 +57,7 @@ function linePieces(line: string, next: () => number, segment: Segment): Piece[]
 export function wordsToLines(
   lineTexts: readonly string[],
   words: readonly Word[],
-  segment: Segment = khmerSegment,
+  boundaries: Boundaries = khmerBoundaries,
   newId: () => string = () => crypto.randomUUID(),
 ): LyricLine[] {
   if (words.length === 0) return [];
@@ -65,7 +65,7 @@ export function wordsToLines(
   const assigned = matchChars(words, lyricChars(lines));
   let k = 0;
   const next = () => assigned[k++]!;
-  const pieces = lines.map((line) => linePieces(line, next, segment));
+  const pieces = lines.map((line) => linePieces(line, next, boundaries));
 
   const total = new Float64Array(words.length);
   for (const line of pieces) for (const p of line) total[p.word]! += p.count;
