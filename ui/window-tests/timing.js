@@ -34,6 +34,32 @@ figure('pixels differing from the whole word: engine cuts, our pieces', [torn, k
 check('our pieces draw like the whole word', kept < 40, kept);
 if (cuts.length > 3) check('the engine\'s own cuts draw a broken word here', torn > 4 * Math.max(kept, 10), { torn, kept });
 
+// wordsToLines for a five-minute song (2,000 words over 200 lines) in this
+// engine: a figure against the 20 ms goal, not a check.
+{
+  const vocab = ['ខ្ញុំ', 'ស្រឡាញ់', 'អ្នក', 'ភ្លៀង', 'ធ្លាក់', 'យប់', 'នេះ', 'ផ្កា', 'រីក', 'ស្អាត', 'មេឃ', 'ខៀវ'];
+  const rows = [];
+  const timed = [];
+  for (let l = 0; l < 200; l++) {
+    const row = [];
+    for (let k = 0; k < 10; k++) {
+      const n = l * 10 + k;
+      const word = vocab[(n * 7 + l) % vocab.length];
+      row.push(word);
+      timed.push({ text: n % 50 === 49 ? `${word}x` : word, start: n * 0.15, end: n * 0.15 + 0.12 });
+    }
+    rows.push(row.join(' '));
+  }
+  const runs = [];
+  for (let r = 0; r < 9; r++) {
+    const t = performance.now();
+    T.wordsToLines(rows, timed);
+    runs.push(performance.now() - t);
+  }
+  runs.sort((a, b) => a - b);
+  figure('wordsToLines, 2,000 words over 200 lines: median and best of 9 (ms)', [runs[4], runs[0]].map((x) => Number(x.toFixed(2))));
+}
+
 // --- Where the test put each word against where the lines say it starts.
 function landing(lines) {
   const problems = [];

@@ -5,7 +5,7 @@
 import type { LyricLine, LyricWord } from "../model/schema";
 import type { Word } from "../native/bridge";
 import { clusterStart, khmerBoundaries, type Boundaries } from "./clusters";
-import { matchChars } from "./match";
+import { compactCodePoints, matchChars } from "./match";
 import { isIgnorable } from "./text";
 
 interface Piece {
@@ -13,19 +13,6 @@ interface Piece {
   to: number;
   word: number;
   count: number; // non-ignorable characters
-}
-
-/** The non-ignorable code points of the lines, in order. */
-function lyricChars(lines: readonly string[]): number[] {
-  const out: number[] = [];
-  for (const line of lines) {
-    for (let i = 0; i < line.length; ) {
-      const cp = line.codePointAt(i)!;
-      if (!isIgnorable(cp)) out.push(cp);
-      i += cp > 0xffff ? 2 : 1;
-    }
-  }
-  return out;
 }
 
 /** Cuts one line into pieces; `next` hands out the line's characters' word indices in order. */
@@ -62,7 +49,7 @@ export function wordsToLines(
 ): LyricLine[] {
   if (words.length === 0) return [];
   const lines = lineTexts.map((t) => t.normalize("NFC"));
-  const assigned = matchChars(words, lyricChars(lines));
+  const assigned = matchChars(words, compactCodePoints(lines).chars);
   let k = 0;
   const next = () => assigned[k++]!;
   const pieces = lines.map((line) => linePieces(line, next, boundaries));
