@@ -6,7 +6,7 @@ import { createNativeBridge } from "../native/bridge";
 import type { Word } from "../native/bridge";
 import { NO_KHMER } from "./align";
 import { autoAlign } from "./auto";
-import { deferred, testEnv } from "./test-env";
+import { deferred, testEnv } from "./env.test-util";
 
 const LYRICS = "ខ្ញុំ\nទៅ";
 const WORDS: Word[] = [{ text: "ខ្ញុំ", start: 0, end: 1 }, { text: "ទៅ", start: 1, end: 2 }];

@@ -6,7 +6,7 @@ import {
 import { sampleProject } from "../model/fixtures";
 import type { SeparateProgress } from "../native/bridge";
 import { loadStems, PROJECT_CLOSED, realignSamples, removeStems, separateSong, VOCALS_DID_NOT_LOAD, waitForVocals } from "./stems";
-import { deferred, stemBlobs, testEnv } from "./test-env";
+import { deferred, stemBlobs, testEnv } from "./env.test-util";
 
 const OLD = { instrumental: "oldI", vocals: "oldV" };
 
