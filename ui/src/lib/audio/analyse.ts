@@ -3,7 +3,7 @@
 // envelopes, the strike times, the 100-per-second peak envelope and the
 // 16 kHz mono samples the aligner receives. Pure: no decoding, no worker.
 import { BANDS, FRAME_RATE, type AudioAnalysis } from "./analysis-types";
-import { Fft } from "./fft";
+import { RealFft } from "./fft";
 
 export const WINDOW = 2048;
 export const PEAK_RATE = 100;
@@ -50,9 +50,10 @@ export function analyseFrames(samples: Float32Array, rate: number, duration: num
   const strikes: number[] = [];
   const window = hann(WINDOW);
   const { lo, hi } = bandBins(rate);
-  const fft = new Fft(WINDOW);
-  const re = new Float64Array(WINDOW);
-  const im = new Float64Array(WINDOW);
+  const fft = new RealFft(WINDOW);
+  const x = new Float64Array(WINDOW);
+  const re = new Float64Array(WINDOW / 2 + 1);
+  const im = new Float64Array(WINDOW / 2 + 1);
   const smooth = new Float64Array(BANDS);
   const n = samples.length;
   let m = 0;
@@ -65,10 +66,9 @@ export function analyseFrames(samples: Float32Array, rate: number, duration: num
     const start = Math.floor((k * rate) / FRAME_RATE) - WINDOW / 2;
     for (let i = 0; i < WINDOW; i++) {
       const s = start + i;
-      re[i] = s >= 0 && s < n ? samples[s]! * window[i]! : 0;
-      im[i] = 0;
+      x[i] = s >= 0 && s < n ? samples[s]! * window[i]! : 0;
     }
-    fft.forward(re, im);
+    fft.forward(x, re, im);
     let low = 0;
     for (let b = 0; b < BANDS; b++) {
       let power = 0;

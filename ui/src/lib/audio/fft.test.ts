@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { Fft } from "./fft";
+import { Fft, RealFft } from "./fft";
 
 function dft(x: Float64Array): { re: Float64Array; im: Float64Array } {
   const n = x.length;
@@ -42,5 +42,20 @@ describe("Fft", () => {
 
   it.each([0, 3, 100])("refuses size %i", (n) => {
     expect(() => new Fft(n)).toThrow(/power of two/);
+  });
+});
+
+describe("RealFft", () => {
+  it.each([2, 4, 16, 2048])("matches a direct DFT on bins 0 to N / 2 at size %i", (n) => {
+    let seed = n + 1;
+    const x = Float64Array.from({ length: n }, () => ((seed = (seed * 16807) % 2147483647) / 2147483647) * 2 - 1);
+    const re = new Float64Array(n / 2 + 1);
+    const im = new Float64Array(n / 2 + 1);
+    new RealFft(n).forward(x, re, im);
+    const want = dft(x);
+    for (let k = 0; k <= n / 2; k++) {
+      expect(re[k]).toBeCloseTo(want.re[k]!, 8);
+      expect(im[k]).toBeCloseTo(want.im[k]!, 8);
+    }
   });
 });

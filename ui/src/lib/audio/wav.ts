@@ -27,13 +27,21 @@ export function wavBytes(buffer: SampleBuffer): Uint8Array<ArrayBuffer> {
   text(36, "data");
   view.setUint32(40, data, true);
   const out = new Int16Array(bytes.buffer, WAV_HEADER, n * c);
+  // Int16Array stores the value truncated towards zero, and NaN as 0.
+  const pcm = (v: number) => (v > 1 ? 1 : v < -1 ? -1 : v) * 32767;
+  if (c === 2) {
+    // One sequential pass for the common case.
+    const left = buffer.getChannelData(0);
+    const right = buffer.getChannelData(1);
+    for (let i = 0, o = 0; i < n; i++, o += 2) {
+      out[o] = pcm(left[i]!);
+      out[o + 1] = pcm(right[i]!);
+    }
+    return bytes;
+  }
   for (let ch = 0; ch < c; ch++) {
     const plane = buffer.getChannelData(ch);
-    for (let i = 0, o = ch; i < n; i++, o += c) {
-      const v = plane[i]!;
-      // NaN becomes 0; Int16Array stores the truncated value.
-      out[o] = (v >= 1 ? 1 : v <= -1 ? -1 : v || 0) * 32767;
-    }
+    for (let i = 0, o = ch; i < n; i++, o += c) out[o] = pcm(plane[i]!);
   }
   return bytes;
 }
