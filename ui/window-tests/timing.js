@@ -218,6 +218,12 @@ const onVocals = landing(aligned.lines);
 figure('start error on the vocals: first word, worst of the others (s)', [onVocals.first, onVocals.worst].map((x) => Number(x.toFixed(3))));
 check('on the vocals every lyric word lands on its line, in order', onVocals.problems.length === 0, onVocals.problems);
 check('on the vocals every word starts within 0.3 s of where it was put', Math.max(onVocals.first, onVocals.worst) <= 0.3, onVocals);
+// Romanized forms through the real romanizer.
+const fill = await must('fillRoman', T.fillRoman(aligned.lines, native.romanizeWords));
+const romanized = fill(aligned.lines);
+figure('romanized lines', romanized.map(T.romanLine));
+check('every Khmer piece gets a romanization in Latin letters', romanized.every((l) => l.words.every((w) => !T.hasKhmer(w.text)
+  || (w.roman && !T.hasKhmer(w.roman) && /[a-z]/i.test(w.roman)))), romanized.map(T.romanLine));
 check('aligning left no busy state behind', store.get(editor.aligning) === null && store.get(editor.alignProgress) === null);
 
 // Lyrics that cannot be aligned: a message, the project untouched.
