@@ -1,5 +1,7 @@
 // The app's own page may start sound without a click first: playback starts
-// from keys and from the app's own events, not only from a pointer press.
+// from keys and from the app's own events, not only from a pointer press, and
+// long after the page has loaded.
+await sleep(3000);
 const audio = new AudioContext();
 await Promise.race([audio.resume(), sleep(3000)]);
 check('an AudioContext runs without a user gesture', audio.state === 'running', audio.state);
