@@ -75,7 +75,7 @@ export const checks = [
       execFileSync("bash", [media, dir, "export"], { stdio: "inherit" });
       const result = await inPage(page, "mixdownChecks", ["acc.wav", "voc.wav"]);
       assert.deepEqual(failed(result), []);
-      assert.equal(result.length, 7);
+      assert.equal(result.length, 8);
     },
   ],
   [

@@ -251,10 +251,10 @@ export async function benchAudio(song: Blob): Promise<Record<string, number>> {
 
 /**
  * The "Karaoke L/R" mix of stems saved through the page's own export (the
- * bridge's saveDownload), vocals at 0.6 with a muted range 2–3 s; also the
- * stereo mix as M4A when the engine can encode AAC.
+ * bridge's saveDownload), vocals at 0.6 with a muted range 2–3 s; with
+ * `m4a`, also the stereo mix as M4A (Duet-mix.m4a).
  */
-export async function karaokeExportChecks(acc: Blob, voc: Blob): Promise<{ checks: Check[]; saved: string[] }> {
+export async function karaokeExportChecks(acc: Blob, voc: Blob, m4a = false): Promise<{ checks: Check[]; saved: string[] }> {
   const c = new Checks();
   const { exportAudioFile, audioExportNotice } = await import("../lib/audio/export-audio");
   const { pageAudioExportEnv } = await import("../lib/audio/export-env");
@@ -277,6 +277,16 @@ export async function karaokeExportChecks(acc: Blob, voc: Blob): Promise<{ check
       !!result.path?.endsWith("/Duet-karaoke-lr.wav") && paused === 1, { path: result.path, fileName: result.fileName });
     c.add("its notice", notice.title === "Saved karaoke-lr audio to Downloads" && notice.description === `Duet-karaoke-lr.wav · ${(result.size / 1e6).toFixed(1)} MB`, notice);
     c.add("a 16-bit stereo WAV of 6 s", result.blob.type === "audio/wav" && result.size === 44 + 6 * 44100 * 4, result.size);
+    if (m4a) {
+      const progress: number[] = [];
+      const mix = await exportAudioFile(
+        { project, source: "mix", format: "m4a", split: false, stemsReady: true, song: acc, onProgress: (p) => progress.push(p) },
+        pageAudioExportEnv(),
+      );
+      saved.push(mix.path ?? "");
+      c.add("the stereo mix is saved as Duet-mix.m4a", mix.fileName === "Duet-mix.m4a" && mix.blob.type === "audio/mp4" &&
+        progress.join() === "0,0", { fileName: mix.fileName, progress });
+    }
   } finally {
     stemMixer.unload();
   }
