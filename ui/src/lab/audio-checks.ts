@@ -91,10 +91,14 @@ export async function analysisChecks(files: Record<string, Blob>): Promise<Check
   return c.list;
 }
 
-/** The mixer's events as media elements have them, on 1.5 s stems, in real time. */
-export async function mixerEventChecks(acc: Blob, voc: Blob): Promise<Check[]> {
+/**
+ * The mixer's events as media elements have them, on 1.5 s stems, in real
+ * time. `context` gives the mixer an audio context the engine lets play
+ * (without a user's click, WebKitGTK starts only one made right after load).
+ */
+export async function mixerEventChecks(acc: Blob, voc: Blob, context?: () => AudioContext): Promise<Check[]> {
   const c = new Checks();
-  const mixer = new StemMixer();
+  const mixer = context ? new StemMixer(context) : new StemMixer();
   const events: string[] = [];
   for (const name of ["loadedmetadata", "play", "pause", "seeking", "seeked", "ended"]) {
     mixer.addEventListener(name, () => events.push(name));
