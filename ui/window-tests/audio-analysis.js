@@ -1,12 +1,13 @@
 // The song's analysis in the app's own worker: exact counts, silence, an
-// AAC song decoded by the engine in the worker, and the three bad files.
+// AAC song decoded by the engine in the worker, an MP3 song, and the three
+// bad files.
 const checks = await lab('audio-checks');
-const names = ['song.wav', 'silence.wav', 'song.m4a', 'video.mp4', 'ac3.mka', 'noise.bin'];
+const names = ['song.wav', 'silence.wav', 'song.m4a', 'song.mp3', 'video.mp4', 'ac3.mka', 'noise.bin'];
 const files = {};
 for (const n of names) files[n] = new Blob([await fixture(n)]);
 const results = await checks.analysisChecks(files);
 for (const c of results) check(c.name, c.ok, c.detail);
-check('every analysis check ran', results.length === 9, results.length);
+check('every analysis check ran', results.length === 10, results.length);
 
 // Timings on a 4-minute song, when the fixtures include one.
 let song = null;

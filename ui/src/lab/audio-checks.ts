@@ -54,7 +54,7 @@ export function amplitude(x: Float32Array, rate: number, hz: number, from: numbe
 const allZero = (a: Float32Array) => a.every((v) => v === 0);
 const inUnit = (a: Float32Array) => a.every((v) => v >= 0 && v <= 1);
 
-/** The worker's analysis of the fixtures: song.wav, silence.wav, song.m4a, and three bad files. */
+/** The worker's analysis of the fixtures: song.wav, silence.wav, song.m4a, song.mp3, and three bad files. */
 export async function analysisChecks(files: Record<string, Blob>): Promise<Check[]> {
   const c = new Checks();
   const [wav, again] = await Promise.all([analyseAudio(files["song.wav"]!), analyseAudio(files["song.wav"]!)]);
@@ -81,6 +81,12 @@ export async function analysisChecks(files: Record<string, Blob>): Promise<Check
     m4a.frames === frameCount(m4a.duration) && m4a.peaks.length === Math.ceil(m4a.duration * 100) &&
     Math.abs(m4a.pcm16k.length - 160000) < 2048 && m4a.strikes.length >= 15,
   { duration: m4a.duration, frames: m4a.frames, peaks: m4a.peaks.length, pcm16k: m4a.pcm16k.length, strikes: m4a.strikes.length });
+
+  const mp3 = await analyseAudio(files["song.mp3"]!);
+  c.add("an MP3 song is analysed; its counts follow its duration", Math.abs(mp3.duration - 10) < 0.1 &&
+    mp3.frames === frameCount(mp3.duration) && mp3.peaks.length === Math.ceil(mp3.duration * 100) &&
+    Math.abs(mp3.pcm16k.length - 160000) < 2048 && mp3.strikes.length >= 15,
+  { duration: mp3.duration, frames: mp3.frames, peaks: mp3.peaks.length, pcm16k: mp3.pcm16k.length, strikes: mp3.strikes.length });
 
   const noTrack = await failure(analyseAudio(files["video.mp4"]!));
   c.add("a video without sound: \"This file has no audio track\"", noTrack === "This file has no audio track", noTrack);
