@@ -88,6 +88,11 @@ export async function analysisChecks(files: Record<string, Blob>): Promise<Check
     Math.abs(mp3.pcm16k.length - 160000) < 2048 && mp3.strikes.length >= 15,
   { duration: mp3.duration, frames: mp3.frames, peaks: mp3.peaks.length, pcm16k: mp3.pcm16k.length, strikes: mp3.strikes.length });
 
+  const decoded = await decodeAudioFile(files["song.mp3"]!);
+  const seconds = decoded.length / decoded.sampleRate;
+  c.add("an MP3 song decodes whole for an audio export, both channels", decoded.numberOfChannels === 2 && Math.abs(seconds - 10) < 0.1 &&
+    amplitude(decoded.getChannelData(1), decoded.sampleRate, 440, decoded.sampleRate, decoded.sampleRate * 9) > 0.1, { seconds, rate: decoded.sampleRate });
+
   const noTrack = await failure(analyseAudio(files["video.mp4"]!));
   c.add("a video without sound: \"This file has no audio track\"", noTrack === "This file has no audio track", noTrack);
   const ac3 = await failure(analyseAudio(files["ac3.mka"]!));

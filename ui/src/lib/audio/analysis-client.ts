@@ -8,6 +8,7 @@
 import type { AudioAnalysis } from "./analysis-types";
 import type { AnalysisReply } from "./analysis-run";
 import { NO_AUDIO_TRACK, type MonoSong } from "./decode-mono";
+import { decodeWithWebAudio, withFallback } from "./web-audio-decode";
 
 /** What `analyseAudio` needs of a worker (a real `Worker`, or a stand-in in tests). */
 export interface AnalysisWorker {
@@ -39,27 +40,19 @@ function runWorker(input: Blob | MonoSong, start: () => AnalysisWorker): Promise
   });
 }
 
-export async function analyseWith(
-  file: Blob, start: () => AnalysisWorker, fallback: (file: Blob) => Promise<MonoSong> = decodeWithWebAudio,
+export function analyseWith(
+  file: Blob, start: () => AnalysisWorker, fallback: (file: Blob) => Promise<MonoSong> = monoWithWebAudio,
 ): Promise<AudioAnalysis> {
-  try {
-    return await runWorker(file, start);
-  } catch (err) {
-    if (!(err instanceof Error) || isVerdict(err.message)) throw err;
-    let song: MonoSong;
-    try {
-      song = await fallback(file);
-    } catch {
-      throw err;
-    }
-    return runWorker(song, start);
-  }
+  return withFallback(
+    () => runWorker(file, start),
+    async () => runWorker(await fallback(file), start),
+    isVerdict,
+  );
 }
 
-/** The file decoded by the page's Web Audio at 44.1 kHz, as the mean of its first two channels. */
-export async function decodeWithWebAudio(file: Blob): Promise<MonoSong> {
-  const rate = 44100;
-  const buffer = await new OfflineAudioContext(1, 1, rate).decodeAudioData(await file.arrayBuffer());
+/** The file decoded by the page's Web Audio, as the mean of its first two channels. */
+export async function monoWithWebAudio(file: Blob): Promise<MonoSong> {
+  const buffer = await decodeWithWebAudio(file);
   const c = Math.min(2, buffer.numberOfChannels);
   const samples = new Float32Array(buffer.length);
   for (let ch = 0; ch < c; ch++) {

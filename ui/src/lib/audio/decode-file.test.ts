@@ -28,11 +28,22 @@ describe("joinBatches", () => {
 });
 
 describe("decodeAudioFile", () => {
-  it.each([
-    ["a file without audio", videoOnlyMp4, "This file has no audio track"],
-    ["a track the platform cannot decode", aacMp4, NO_AUDIO_DECODED],
-  ])("fails on %s", async (_, make, message) => {
-    await expect(decodeAudioFile(await make())).rejects.toThrow(message);
+  const webAudio = { length: 7 } as AudioBuffer;
+  it.each<[string, () => Promise<Blob>, boolean, string | null]>([
+    ["a file without audio: no second try", videoOnlyMp4, true, "This file has no audio track"],
+    ["a track the platform cannot decode: no second try", aacMp4, true, NO_AUDIO_DECODED],
+    ["bytes the toolkit cannot read, which Web Audio decodes", async () => new Blob([new Uint8Array(64).fill(9)]), true, null],
+    ["bytes nothing reads: the first error stands", async () => new Blob([new Uint8Array(64).fill(9)]), false, "unsupported or unrecognizable format"],
+  ])("%s", async (_, make, webAudioDecodes, error) => {
+    const tried: number[] = [];
+    const run = decodeAudioFile(await make(), makeBuffer, async (f) => {
+      tried.push(f.size);
+      if (!webAudioDecodes) throw new Error("EncodingError: Unable to decode audio data");
+      return webAudio;
+    });
+    if (error) await expect(run).rejects.toThrow(error);
+    else await expect(run).resolves.toBe(webAudio);
+    expect(tried).toEqual(error && webAudioDecodes ? [] : [64]);
   });
 });
 

@@ -1,6 +1,7 @@
 // `decodeAudioFile`: a song file's primary audio track as one AudioBuffer
 // (main thread: it needs Web Audio's AudioBuffer).
-import { eachSample, interleaved, withAudioTrack } from "./decoded";
+import { eachSample, interleaved, NO_AUDIO_TRACK, withAudioTrack } from "./decoded";
+import { decodeWithWebAudio, withFallback } from "./web-audio-decode";
 
 export const NO_AUDIO_DECODED = "No audio could be decoded";
 
@@ -26,7 +27,19 @@ export function joinBatches(batches: readonly DecodedBatch[], make: MakeBuffer =
   return out;
 }
 
-export function decodeAudioFile(file: Blob, make?: MakeBuffer): Promise<AudioBuffer> {
+/**
+ * The song's samples through the media toolkit; where the engine's decoder
+ * fails on the track, through Web Audio (at 44.1 kHz) instead.
+ */
+export function decodeAudioFile(file: Blob, make?: MakeBuffer, fallback = decodeWithWebAudio): Promise<AudioBuffer> {
+  return withFallback(
+    () => decodeTrack(file, make),
+    () => fallback(file),
+    (message) => message === NO_AUDIO_TRACK || message === NO_AUDIO_DECODED,
+  );
+}
+
+function decodeTrack(file: Blob, make?: MakeBuffer): Promise<AudioBuffer> {
   return withAudioTrack(file, async (track) => {
     if (!(await track.canDecode())) throw new Error(NO_AUDIO_DECODED);
     const batches: DecodedBatch[] = [];
