@@ -9,8 +9,12 @@ const check = (name, ok, detail) => {
 };
 const figure = (name, value) => { figures[name] = value; };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-// The page's own modules, by folder name in src/lab/.
-const lab = (name) => window.__vnkLab(name);
+// The page's own modules, by folder name in src/lab/. Under a heavy load the
+// script may start before the page's main module has run: wait for it.
+async function lab(name) {
+  for (let i = 0; i < 100 && !window.__vnkLab; i++) await sleep(100);
+  return window.__vnkLab(name);
+}
 // A file made by NAME.fixtures.sh.
 async function fixture(name) {
   const r = await fetch('/_test/files/' + encodeURIComponent(name));
