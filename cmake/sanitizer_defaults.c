@@ -4,13 +4,17 @@
 #define VNK_DEFAULT __attribute__((visibility("default"), used))
 
 VNK_DEFAULT const char* __asan_default_options(void) {
-  /* The first report ends the program with a failing status; an allocation
-   * too large to make fails as it does without the sanitizer (the code turns
-   * std::bad_alloc into an error). */
+  /* The first report ends the program with a failing status; malloc of a size
+   * too large to make returns null as it does without the sanitizer (C++'s
+   * operator new still stops the program: it cannot throw under ASan). */
   return "halt_on_error=1:allocator_may_return_null=1";
 }
 
 VNK_DEFAULT const char* __ubsan_default_options(void) { return "print_stacktrace=1:halt_on_error=1"; }
+
+/* Programs whose standard error is checked word for word must not get the
+ * list of suppressed leaks appended. */
+VNK_DEFAULT const char* __lsan_default_options(void) { return "print_suppressions=0"; }
 
 /* Outside libraries that keep allocations for the life of the process: their
  * caches are not our leaks. */

@@ -25,7 +25,8 @@ std::uint32_t Input::u32() {
 std::size_t Input::below(std::size_t n) { return (n <= 256 ? byte() : u32()) % n; }
 
 std::string Input::text(std::size_t max) {
-  const std::size_t n = std::min<std::size_t>(below(max + 1), size_ - std::min(at_, size_));
+  const std::size_t wanted = below(max + 1);  // read first: it moves at_
+  const std::size_t n = std::min(wanted, size_ - std::min(at_, size_));
   std::string out(reinterpret_cast<const char*>(data_) + at_, n);
   at_ += n;
   return out;
