@@ -14,6 +14,17 @@ if(VNK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzz targets as libFuzzer programs too (fuzz/): every library then records
+# the coverage libFuzzer steers by.
+option(VNK_LIBFUZZER "Also build the fuzz targets as libFuzzer programs (clang only)" OFF)
+if(VNK_LIBFUZZER)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VNK_LIBFUZZER needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Adds the defaults to every executable defined in dir and below.
 function(vnk_sanitizer_defaults dir)
   if(NOT VNK_SANITIZE)
