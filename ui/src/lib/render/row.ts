@@ -191,7 +191,8 @@ function glyphLine(
       if (moved) ctx.restore();
       continue;
     }
-    if (t <= g.start) continue;
+    // Not yet sung; a word that already counts as sung at its very start is drawn (it has no idle text).
+    if (t <= g.start && !countsAsSung(g, t, hl, active, reveal)) continue;
     if (hl === "wipe") {
       if (t >= g.end) drawSung(r, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
       else {
