@@ -164,14 +164,16 @@ export function timeDraws(width: number, height: number, style: Style, frames = 
     ctx.getImageData(0, 0, 1, 1);
     if (i >= 0) times.push(performance.now() - t0);
   }
+  const mean = times.reduce((a, b) => a + b, 0) / Math.max(1, times.length);
   times.sort((x, y) => x - y);
   const at = (q: number) => Math.round(times[Math.min(times.length - 1, Math.floor(q * times.length))]! * 100) / 100;
-  return { median: at(0.5), p95: at(0.95) };
+  // The engine's clock may tick in whole milliseconds: the mean is the finer figure.
+  return { median: at(0.5), p95: at(0.95), mean: Math.round(mean * 100) / 100 };
 }
 
 /** Timings of every layout × highlight at one size. */
-export function benchAll(width: number, height: number, frames = 300): Record<string, { median: number; p95: number }> {
-  const out: Record<string, { median: number; p95: number }> = {};
+export function benchAll(width: number, height: number, frames = 300): Record<string, ReturnType<typeof timeDraws>> {
+  const out: Record<string, ReturnType<typeof timeDraws>> = {};
   for (const layout of LAYOUTS) for (const highlight of HIGHLIGHTS) out[`${layout}/${highlight}`] = timeDraws(width, height, styleFor(layout, highlight), frames);
   return out;
 }

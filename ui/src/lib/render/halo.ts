@@ -14,6 +14,7 @@ export interface Sprite {
   w: number;
   h: number;
   gen: number;
+  align?: string;
 }
 
 /** Which picture of a word: its shadow or glow, at the row size or the big single-word size. */
@@ -33,6 +34,7 @@ export function defaultMakeCanvas(w: number, h: number): OffscreenCanvas | HTMLC
 
 const MAX_SIDE = 4096;
 const KEEP = 256;
+const KEEP_LAYERS = 24;
 
 export class Halo {
   gen = 1;
@@ -41,6 +43,8 @@ export class Halo {
   private next = 0;
   private readonly radial = new Map<string, CanvasImageSource | null>();
   private probe: Ctx2D | null | undefined;
+  private readonly layers: (object | null)[] = new Array(KEEP_LAYERS).fill(null);
+  private nextLayer = 0;
 
   constructor(private readonly make: MakeCanvas) {}
 
@@ -48,6 +52,7 @@ export class Halo {
   reset(): void {
     this.gen++;
     this.owners.fill(null);
+    this.layers.fill(null);
     this.radial.clear();
   }
 
@@ -87,6 +92,27 @@ export class Halo {
       this.radial.set(color, s);
     }
     return s;
+  }
+
+  /**
+   * A picture of something drawn by `paint` in its own units over the box
+   * (x, y, w, h), made at `res` device pixels per unit. Kept for `owner`
+   * by the caller; at most KEEP_LAYERS are alive at once.
+   */
+  layer(owner: object, x: number, y: number, w: number, h: number, res: number, paint: (ctx: Ctx2D) => void): Sprite | null {
+    if (!(res > 0) || !(w > 0) || !(h > 0)) return null;
+    const pw = Math.min(MAX_SIDE, Math.ceil(w * res));
+    const ph = Math.min(MAX_SIDE, Math.ceil(h * res));
+    const canvas = this.make(pw, ph);
+    const ctx = canvas?.getContext("2d") as Ctx2D | null | undefined;
+    if (!canvas || !ctx) return null;
+    ctx.setTransform(res, 0, 0, res, -x * res, -y * res);
+    paint(ctx);
+    const old = this.layers[this.nextLayer];
+    if (old && old !== owner) (old as { still?: Sprite | null }).still = null;
+    this.layers[this.nextLayer] = owner;
+    this.nextLayer = (this.nextLayer + 1) % KEEP_LAYERS;
+    return { canvas, x, y, w: pw / res, h: ph / res, gen: this.gen };
   }
 
   private remember(g: Glyph, kind: number): void {

@@ -141,7 +141,7 @@ export function drawWord(r: KaraokeRenderer, t: number, E: number): void {
       const s = glow
         ? r.halo.text(g, HaloKind.BigGlow, paint.bigFont, "0px", "center", B, 1.5 * text.glow * u, paint.glowColor, 1, maxW)
         : r.halo.text(g, HaloKind.BigShadow, paint.bigFont, "0px", "center", B, 1.5 * text.shadow * u, paint.shadowColor, 1, maxW);
-      if (s) sprite(r, s, 0, 0, sung ? 1 : text.idleOpacity);
+      if (s) sprite(ctx, s, 0, 0, sung ? 1 : text.idleOpacity);
     }
     if (sung) ctx.fillStyle = text.gradient ? r.rampAt(0.2 + 0.15 * (index % 5)) : F;
     else ctx.fillStyle = paint.idle;

@@ -24,22 +24,32 @@ const filled = (ctx: ReturnType<typeof recordingContext>) =>
   ctx.ops("fillText").map((c) => [c.args[0], c.fill, Math.round(c.alpha * 1000) / 1000]);
 
 describe("idle and sung passes", () => {
-  it("draws an inactive row idle at 0.55 of the idle opacity, with stroke and shadow, nothing sung", () => {
+  it("draws an inactive row idle at 0.55 of the idle opacity, with stroke and shadow, nothing sung, from a picture made once", () => {
     const { ctx, draw } = setup((s) => {
       s.text.highlight = "underline";
       s.text.stroke = 2;
       s.text.shadow = 10;
     });
-    draw(2.5, false);
+    draw(2.5, false, false, 0.5);
+    const pictures = ctx.ops("drawImage");
+    expect(pictures).toHaveLength(1);
+    expect(pictures[0]!.alpha).toBe(0.5);
+    expect(ctx.ops("fillText")).toHaveLength(0);
+    const layer = (pictures[0]!.args[0] as OffscreenCanvas).getContext("2d") as unknown as ReturnType<typeof recordingContext>;
     const dim = `rgba(255, 255, 255, ${0.55 * 0.4})`;
-    expect(filled(ctx)).toEqual([["abcd", dim, 1], ["efgh", dim, 1]]);
-    expect(ctx.texts("strokeText")).toEqual(["abcd", "efgh"]);
-    expect(ctx.ops("strokeText").every((c) => c.lineWidth === 4)).toBe(true);
+    expect(filled(layer)).toEqual([["abcd", dim, 1], ["efgh", dim, 1]]);
+    expect(layer.texts("strokeText")).toEqual(["abcd", "efgh"]);
+    expect(layer.ops("strokeText").every((c) => c.lineWidth === 4)).toBe(true);
     // One soft shadow picture per word, at the idle text's opacity.
-    expect(ctx.ops("drawImage").map((c) => Math.round(c.alpha * 1000) / 1000)).toEqual([0.22, 0.22]);
-    expect(ctx.ops("fillRect")).toHaveLength(0);
-    expect(ctx.ops("roundRect")).toHaveLength(0);
-    expect(ctx.calls.every((c) => c.shadowBlur === 0)).toBe(true);
+    expect(layer.ops("drawImage").map((c) => Math.round(c.alpha * 1000) / 1000)).toEqual([0.22, 0.22]);
+    expect(layer.ops("fillRect")).toHaveLength(0);
+    expect(layer.ops("roundRect")).toHaveLength(0);
+    expect(layer.calls.every((c) => c.shadowBlur === 0)).toBe(true);
+    // The picture covers the row at its size: the glyphs land where they would be drawn directly.
+    const second = layer.ops("fillText")[1]!;
+    expect((pictures[0]!.args[1] as number) + second.m[4] + second.m[0] * (second.args[1] as number)).toBeCloseTo(108, 9);
+    draw(2.9, false);
+    expect(ctx.ops("drawImage")[0]!.args[0]).toBe(pictures[0]!.args[0]);
   });
 
   it("draws nothing and places nothing when the opacity after visibility is 0.001 or less", () => {

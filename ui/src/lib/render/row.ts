@@ -6,7 +6,8 @@
 import type { KaraokeRenderer } from "./renderer";
 import type { Glyph, LyricRow } from "./rows";
 import { clamp01, easeOut } from "./shared";
-import { HaloKind } from "./halo";
+import { HaloKind, type Sprite } from "./halo";
+import type { Ctx2D } from "./frame";
 import type { Mat } from "./matrix";
 import { identity, translateScale } from "./matrix";
 
@@ -40,9 +41,6 @@ export function drawRow(
   const a = alpha * r.vis;
   if (!(a > 0.001) || !r.paint) return;
   const ctx = r.ctx;
-  const text = r.style.text;
-  const u = r.u;
-  const p = text.size * u;
   const anchor = anchorOf(align);
   const A = anchor * row.width;
   const m = translateScale(rowMat, r.base, rowX(r, row, align) + A * row.fit, y, scale * row.fit);
@@ -52,21 +50,34 @@ export function drawRow(
   ctx.globalAlpha = a;
   ctx.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
   if (!reveal) r.place(row, m, a, anchor);
-  const paint = r.paint;
+  // An inactive row looks the same in every frame: it is drawn from a picture.
+  const still = !active && !reveal ? idleRow(r, row, align) : null;
+  if (still) ctx.drawImage(still.canvas, still.x, still.y, still.w, still.h);
+  else paintRow(r, ctx, row, t, active, fill, align, reveal, a);
+  ctx.restore();
+}
+
+/** The row's text in its own units: the anchor-free left edge at x = 0, the vertical centre at y = 0. */
+function paintRow(r: KaraokeRenderer, ctx: Ctx2D, row: LyricRow, t: number, active: boolean, fill: Fill, align: Align, reveal: boolean, a: number): void {
+  const text = r.style.text;
+  const u = r.u;
+  const p = text.size * u;
+  const anchor = anchorOf(align);
+  const A = anchor * row.width;
+  const paint = r.paint!;
   ctx.font = paint.font;
   ctx.textBaseline = "middle";
   ctx.textAlign = "left";
   ctx.lineJoin = "round";
   const roman = text.roman ? row.roman : null;
   if (text.plate > 0) {
-    const h = 1.9 * p + (roman ? p * (0.3 + 1.2 * text.romanScale) : 0);
     ctx.fillStyle = paint.plate;
     ctx.beginPath();
-    ctx.roundRect(-0.5 * p, -0.95 * p, row.width + p, h, 0.3 * p);
+    ctx.roundRect(-0.5 * p, -0.95 * p, row.width + p, plateHeight(r, row), 0.3 * p);
     ctx.fill();
   }
   const k = text.stroke * 2 * u;
-  glyphLine(r, row.glyphs, p, paint.idle, paint.idleDim, k, t, active, fill, reveal, a, row.fit, paint.font);
+  glyphLine(r, ctx, row.glyphs, p, paint.idle, paint.idleDim, k, t, active, fill, reveal, a, row.fit, paint.font);
   if (roman) {
     const s = p * text.romanScale;
     const Ar = anchor * roman.width;
@@ -76,9 +87,44 @@ export function drawRow(
     ctx.font = paint.romanFont;
     (ctx as { letterSpacing?: string }).letterSpacing = paint.romanSpacing;
     const kr = text.stroke * 2 * u * Math.max(text.romanScale, 0.6);
-    glyphLine(r, roman.glyphs, s, paint.romanIdle, paint.romanIdleDim, kr, t, active, fill, reveal, a, roman.fit, paint.romanFont);
+    glyphLine(r, ctx, roman.glyphs, s, paint.romanIdle, paint.romanIdleDim, kr, t, active, fill, reveal, a, roman.fit, paint.romanFont);
+    (ctx as { letterSpacing?: string }).letterSpacing = "0px";
   }
-  ctx.restore();
+}
+
+function plateHeight(r: KaraokeRenderer, row: LyricRow): number {
+  const text = r.style.text;
+  const p = text.size * r.u;
+  return 1.9 * p + (text.roman && row.roman ? p * (0.3 + 1.2 * text.romanScale) : 0);
+}
+
+/** The picture of an inactive row, made once per row, alignment and style. */
+function idleRow(r: KaraokeRenderer, row: LyricRow, align: Align): Sprite | null {
+  const have = row.still;
+  if (have && have.gen === r.halo.gen && have.align === align) return have;
+  const text = r.style.text;
+  const p = text.size * r.u;
+  const anchor = anchorOf(align);
+  const pad = (Math.max(text.shadow, 0) * r.u * 1.5 + text.stroke * 2 * r.u + 4) / row.fit;
+  let x0 = -0.5 * p;
+  let x1 = row.width + 0.5 * p;
+  let y1 = Math.max(1.2 * p, -0.95 * p + plateHeight(r, row));
+  const roman = text.roman ? row.roman : null;
+  if (roman) {
+    const s = p * text.romanScale;
+    const k = roman.fit / row.fit;
+    const A = anchor * row.width;
+    x0 = Math.min(x0, A - anchor * roman.width * k);
+    x1 = Math.max(x1, A + (1 - anchor) * roman.width * k);
+    y1 = Math.max(y1, 0.78 * p + 0.6 * s + 1.2 * s * k);
+  }
+  const y0 = -1.2 * p;
+  const sprite = r.halo.layer(row, x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad, row.fit, (ctx) =>
+    paintRow(r, ctx, row, 0, false, "#000000", align, false, 1),
+  );
+  if (sprite) sprite.align = align;
+  row.still = sprite;
+  return sprite;
 }
 
 // This glyph's motion, written by motionOf (no object per glyph).
@@ -102,9 +148,8 @@ function motionOf(g: Glyph, q: number, t: number, active: boolean, pop: boolean,
 }
 
 /** Moves the context for this glyph's motion; true when it saved the state to do so. */
-function enterMotion(r: KaraokeRenderer, g: Glyph, a: number): boolean {
+function enterMotion(ctx: Ctx2D, g: Glyph, a: number): boolean {
   if (mo === 1 && mz === 1 && mdy === 0) return false;
-  const ctx = r.ctx;
   const cx = g.x + g.w / 2;
   ctx.save();
   ctx.globalAlpha = a * mo;
@@ -135,10 +180,9 @@ export function countsAsSung(g: Glyph, t: number, highlight: string, active: boo
 }
 
 function glyphLine(
-  r: KaraokeRenderer, glyphs: readonly Glyph[], q: number, idle: string, idleDim: string, k: number,
+  r: KaraokeRenderer, ctx: Ctx2D, glyphs: readonly Glyph[], q: number, idle: string, idleDim: string, k: number,
   t: number, active: boolean, fill: Fill, reveal: boolean, a: number, res: number, font: string,
 ): void {
-  const ctx = r.ctx;
   const text = r.style.text;
   const paint = r.paint!;
   const u = r.u;
@@ -153,7 +197,7 @@ function glyphLine(
       const g = glyphs[i]!;
       motionOf(g, q, t, active, pop, reveal);
       if (mo <= 0.001) continue;
-      const moved = enterMotion(r, g, a);
+      const moved = enterMotion(ctx, g, a);
       ctx.strokeText(g.label, g.x, 0);
       if (moved) ctx.restore();
     }
@@ -168,10 +212,10 @@ function glyphLine(
     if (countsAsSung(g, t, hl, active, reveal)) continue;
     motionOf(g, q, t, active, pop, reveal);
     if (mo <= 0.001) continue;
-    const moved = enterMotion(r, g, a);
+    const moved = enterMotion(ctx, g, a);
     if (shadowBlur > 0) {
       const s = r.halo.text(g, HaloKind.Shadow, font, spacing, "left", q, shadowBlur, paint.shadowColor, res, Infinity);
-      if (s) sprite(r, s, g.x, shadowDrop, idleShare);
+      if (s) sprite(ctx, s, g.x, shadowDrop, idleShare);
     }
     ctx.fillStyle = idleColor;
     ctx.fillText(g.label, g.x, 0);
@@ -186,34 +230,34 @@ function glyphLine(
     if (reveal) {
       motionOf(g, q, t, active, pop, reveal);
       if (mo <= 0.001) continue;
-      const moved = enterMotion(r, g, a);
-      drawSung(r, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
+      const moved = enterMotion(ctx, g, a);
+      drawSung(r, ctx, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
       if (moved) ctx.restore();
       continue;
     }
     // Not yet sung; a word that already counts as sung at its very start is drawn (it has no idle text).
     if (t <= g.start && !countsAsSung(g, t, hl, active, reveal)) continue;
     if (hl === "wipe") {
-      if (t >= g.end) drawSung(r, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
+      if (t >= g.end) drawSung(r, ctx, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
       else {
         const left = g.x - k / 2 - 2 * u;
         ctx.save();
         ctx.beginPath();
         ctx.rect(left, -1.5 * q, g.x + g.w * progressOf(g, t) - left, 3 * q);
         ctx.clip();
-        drawSung(r, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
+        drawSung(r, ctx, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
         ctx.restore();
       }
     } else if (hl === "box" && t < g.end) {
-      drawBox(r, g, q, t, halo);
+      drawBox(r, ctx, g, q, t, halo);
     } else if (hl === "fade" || hl === "underline") {
       ctx.globalAlpha = a * clamp01((t - g.start) / (hl === "fade" ? 0.18 : 0.12));
-      drawSung(r, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
+      drawSung(r, ctx, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
       ctx.globalAlpha = a;
     } else {
       motionOf(g, q, t, active, pop, reveal);
-      const moved = enterMotion(r, g, a);
-      drawSung(r, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
+      const moved = enterMotion(ctx, g, a);
+      drawSung(r, ctx, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
       if (moved) ctx.restore();
     }
   }
@@ -229,10 +273,9 @@ function glyphLine(
 
 /** A sung word: its sung outline when asked for, its glow (or kept shadow), then its fill. */
 function drawSung(
-  r: KaraokeRenderer, g: Glyph, k: number, fill: Fill, halo: number, glow: boolean,
+  r: KaraokeRenderer, ctx: Ctx2D, g: Glyph, k: number, fill: Fill, halo: number, glow: boolean,
   font: string, spacing: string, q: number, res: number, shadowDrop: number,
 ): void {
-  const ctx = r.ctx;
   const text = r.style.text;
   if (k > 0 && text.sungStroke) {
     ctx.strokeStyle = text.sungStroke;
@@ -244,15 +287,14 @@ function drawSung(
     const s = glow
       ? r.halo.text(g, HaloKind.Glow, font, spacing, "left", q, halo, paint.glowColor, res, Infinity)
       : r.halo.text(g, HaloKind.Shadow, font, spacing, "left", q, halo, paint.shadowColor, res, Infinity);
-    if (s) sprite(r, s, g.x, glow ? 0 : shadowDrop, 1);
+    if (s) sprite(ctx, s, g.x, glow ? 0 : shadowDrop, 1);
   }
   ctx.fillStyle = fill;
   ctx.fillText(g.label, g.x, 0);
 }
 
 /** The "box" highlight: a box that opens under the word, with text that reads on it. */
-function drawBox(r: KaraokeRenderer, g: Glyph, q: number, t: number, halo: number): void {
-  const ctx = r.ctx;
+function drawBox(r: KaraokeRenderer, ctx: Ctx2D, g: Glyph, q: number, t: number, halo: number): void {
   const paint = r.paint!;
   const x = g.x - 0.16 * q;
   const w = (g.w + 0.32 * q) * easeOut((t - g.start) / 0.12);
@@ -274,8 +316,7 @@ function drawBox(r: KaraokeRenderer, g: Glyph, q: number, t: number, halo: numbe
 }
 
 /** Draws a kept picture at a word's anchor, at a share of the current opacity. */
-export function sprite(r: KaraokeRenderer, s: { canvas: CanvasImageSource; x: number; y: number; w: number; h: number }, x: number, dy: number, share: number): void {
-  const ctx = r.ctx;
+export function sprite(ctx: Ctx2D, s: { canvas: CanvasImageSource; x: number; y: number; w: number; h: number }, x: number, dy: number, share: number): void {
   if (share !== 1) {
     const saved = ctx.globalAlpha;
     ctx.globalAlpha = saved * share;

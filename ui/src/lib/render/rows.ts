@@ -28,6 +28,7 @@ export interface LyricRow {
   fit: number; // min(1, maximum line width / width)
   roman: RomanRow | null;
   cue: number; // lead-in seconds before the row, 0 for none
+  still?: Sprite | null; // the picture of the row drawn inactive, made on first use
 }
 
 export interface VisWindow {
