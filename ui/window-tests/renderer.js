@@ -6,15 +6,9 @@ const fonts = await R.loadFonts();
 check('every lyric family loads before drawing', Object.values(fonts).every(Boolean), fonts);
 
 // The same frame twice, and in a fresh renderer, gives the same pixels.
-const style = R.styleFor('scroll', 'wipe', 'Hanuman');
-const one = R.frame(1920, 1080, style, R.SHEET_TIME);
-const h1 = R.pixelHash(one.ctx, 1920, 1080);
-one.renderer.draw(R.SHEET_TIME, R.levelsAt(R.SHEET_TIME));
-const h2 = R.pixelHash(one.ctx, 1920, 1080);
-const h3 = R.pixelHash(R.frame(1920, 1080, style, R.SHEET_TIME).ctx, 1920, 1080);
-const other = R.pixelHash(R.frame(1920, 1080, style, R.SHEET_TIME + 0.2).ctx, 1920, 1080);
-check('the same frame drawn twice has the same pixels', h1 === h2 && h1 === h3, { h1, h2, h3 });
-check('another time gives another picture', other !== h1, other);
+const hashes = R.frameHashes();
+check('the same frame drawn twice has the same pixels', hashes.first === hashes.again && hashes.first === hashes.fresh, hashes);
+check('another time gives another picture', hashes.later !== hashes.first, hashes);
 
 // The sung and idle colours are really on the canvas (not skipped).
 const plain = R.styleFor('single', 'wipe', 'Kantumruy Pro');

@@ -46,19 +46,15 @@ export const checks = [
       const out = await page.evaluate(async () => {
         const R = await window.__vnkLab("render");
         const fonts = await R.loadFonts();
-        const style = R.styleFor("scroll", "wipe", "Hanuman");
-        const one = R.frame(1920, 1080, style, R.SHEET_TIME);
-        const h1 = R.pixelHash(one.ctx, 1920, 1080);
-        one.renderer.draw(R.SHEET_TIME, R.levelsAt(R.SHEET_TIME));
-        const h2 = R.pixelHash(one.ctx, 1920, 1080);
-        const h3 = R.pixelHash(R.frame(1920, 1080, style, R.SHEET_TIME).ctx, 1920, 1080);
+        const hashes = R.frameHashes();
         const agree = R.scaleAgreement(R.styleFor("classic", "box", "Battambang"));
-        return { fonts, h1, h2, h3, meanDiff: agree.meanDiff, farShare: agree.farShare };
+        return { fonts, hashes, meanDiff: agree.meanDiff, farShare: agree.farShare };
       });
       console.log(`        scale agreement: mean ${out.meanDiff.toFixed(3)}, far ${out.farShare.toFixed(5)}`);
       assert.ok(Object.values(out.fonts).every(Boolean), JSON.stringify(out.fonts));
-      assert.equal(out.h2, out.h1);
-      assert.equal(out.h3, out.h1);
+      assert.equal(out.hashes.again, out.hashes.first);
+      assert.equal(out.hashes.fresh, out.hashes.first);
+      assert.notEqual(out.hashes.later, out.hashes.first);
       assert.ok(out.meanDiff < 1.5 && out.farShare < 0.004, JSON.stringify(out));
     },
   ],
@@ -67,6 +63,34 @@ export const checks = [
     async ({ page, artifacts }) => {
       await savePng(page, artifacts, "renderer-chromium.png", "sheet");
       await savePng(page, artifacts, "renderer-chromium-close.png", "close");
+    },
+  ],
+  [
+    "renderer: what a frame allocates after warm-up",
+    async ({ page }) => {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send("HeapProfiler.enable");
+      const rows = [];
+      for (const [layout, highlight] of [["scroll", "wipe"], ["classic", "box"], ["single", "pop"], ["word", "underline"], ["duet", "fade"]]) {
+        await page.evaluate(async ([l, h]) => (await window.__vnkLab("render")).keepRenderer(1920, 1080, l, h, 120), [layout, highlight]);
+        await cdp.send("HeapProfiler.collectGarbage");
+        await cdp.send("HeapProfiler.startSampling", { samplingInterval: 256, includeObjectsCollectedByMajorGC: true, includeObjectsCollectedByMinorGC: true });
+        await page.evaluate(async () => (await window.__vnkLab("render")).drawMore(300));
+        const { profile } = await cdp.send("HeapProfiler.stopSampling");
+        let bytes = 0;
+        const by = new Map();
+        const walk = (node) => {
+          bytes += node.selfSize;
+          const at = `${node.callFrame.functionName || "(anonymous)"}:${node.callFrame.lineNumber}`;
+          by.set(at, (by.get(at) ?? 0) + node.selfSize);
+          node.children.forEach(walk);
+        };
+        walk(profile.head);
+        const top = [...by].sort((a, b) => b[1] - a[1]).slice(0, 3).map(([f, b]) => `${f} ${Math.round(b / 300)}`);
+        rows.push(`${layout}/${highlight} ${Math.round(bytes / 300)} B (${top.join("; ")})`);
+      }
+      console.log(`        sampled allocation per 1080p frame after warm-up: ${rows.join(", ")}`);
+      await cdp.detach();
     },
   ],
   [

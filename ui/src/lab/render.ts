@@ -121,6 +121,17 @@ export function pixelHash(ctx: Ctx, w: number, h: number): string {
   return hash.toString(16).padStart(8, "0");
 }
 
+/** Hashes of one frame drawn twice by one renderer, once by a fresh one, and of a later frame. */
+export function frameHashes(style: Style = styleFor("scroll", "wipe", "Hanuman"), t = SHEET_TIME) {
+  const one = frame(1920, 1080, style, t);
+  const first = pixelHash(one.ctx, 1920, 1080);
+  one.renderer.draw(t, levelsAt(t));
+  const again = pixelHash(one.ctx, 1920, 1080);
+  const fresh = pixelHash(frame(1920, 1080, style, t).ctx, 1920, 1080);
+  const later = pixelHash(frame(1920, 1080, style, t + 0.2).ctx, 1920, 1080);
+  return { first, again, fresh, later };
+}
+
 /** How far a 3840 × 2160 frame, scaled down, is from the 1920 × 1080 one. */
 export function scaleAgreement(style: Style, t = SHEET_TIME) {
   const small = frame(1920, 1080, style, t);
@@ -179,3 +190,25 @@ export function benchAll(width: number, height: number, frames = 300): Record<st
 }
 
 export const fontsOf = (style: Style, u: number) => [lyricFont(style, style.text.size * u), romanLineFont(style, style.text.size * style.text.romanScale * u)];
+
+// A renderer kept between calls, so a test can watch frames after warm-up.
+let kept: { r: KaraokeRenderer; levels: FrameLevels; t: number } | null = null;
+
+/** Sets up a renderer for `layout` and `highlight` and draws `warm` frames. */
+export function keepRenderer(width: number, height: number, layout: Layout, highlight: Highlight, warm = 60): void {
+  const ctx = new OffscreenCanvas(width, height).getContext("2d", { alpha: false }) as Ctx;
+  const r = new KaraokeRenderer(ctx);
+  r.set(sampleScene(width, height, styleFor(layout, highlight)));
+  kept = { r, levels: levelsAt(0), t: 5.5 };
+  drawMore(warm);
+}
+
+/** Draws n more frames of the kept renderer, 1/30 s apart, touching nothing else. */
+export function drawMore(n: number): void {
+  const k = kept;
+  if (!k) return;
+  for (let i = 0; i < n; i++) {
+    k.t += 1 / 30;
+    k.r.draw(k.t, levelsAt(k.t, k.levels));
+  }
+}

@@ -20,9 +20,9 @@ function placedOf(r: KaraokeRenderer, hop: Hop): Placed | null {
   return null;
 }
 
-// The spot of a hop, written here (no object per hop).
-let sx = 0;
-let sy = 0;
+// The spot of a hop, written here: numbers in a typed array are stored as
+// they are, where module variables would box each new value.
+const spot = new Float64Array(2);
 
 function spotOf(r: KaraokeRenderer, hop: Hop, target: Placed, p: number): void {
   const own = placedOf(r, hop);
@@ -30,8 +30,8 @@ function spotOf(r: KaraokeRenderer, hop: Hop, target: Placed, p: number): void {
   const y = -0.95 * p;
   const m = own ? own.m : target.m;
   if (!own && target.row) x += target.anchor * (target.row.width - hop.row.width);
-  sx = applyX(m, x, y);
-  sy = applyY(m, x, y);
+  spot[0] = applyX(m, x, y);
+  spot[1] = applyY(m, x, y);
 }
 
 /** The ball at t over this frame's placed rows, written into `out`; null when no row was placed. */
@@ -43,19 +43,19 @@ export function ballAt(r: KaraokeRenderer, t: number, out: BallPoint): BallPoint
   const p = r.style.text.size * r.u;
   const from = Math.max(0, h - TRAIL);
   spotOf(r, hops[from]!, target, p);
-  let x = sx;
-  let y = sy;
+  let x = spot[0]!;
+  let y = spot[1]!;
   let lift = 0;
   for (let j = from + 1; j <= h; j++) {
     const hop = hops[j]!;
     spotOf(r, hops[j - 1]!, target, p);
-    const px = sx;
-    const py = sy;
+    const px = spot[0]!;
+    const py = spot[1]!;
     spotOf(r, hop, target, p);
     const tau = t - hop.launch;
     const k = travel(tau, hop.dur);
-    x += (sx - px) * k;
-    y += (sy - py) * k;
+    x += (spot[0]! - px) * k;
+    y += (spot[1]! - py) * k;
     lift += hop.lift * arc(tau, hop.dur);
   }
   const scale = Math.hypot(target.m.a, target.m.b);

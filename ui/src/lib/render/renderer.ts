@@ -169,6 +169,18 @@ export class KaraokeRenderer {
   lineStep(): number {
     return lineStep(this);
   }
+  drawScroll(t: number, E: number): void {
+    drawScroll(this, t, E);
+  }
+  drawClassic(t: number, E: number, duet: boolean): void {
+    drawClassic(this, t, E, duet);
+  }
+  drawSingle(t: number, E: number, reveal: boolean): void {
+    drawSingle(this, t, E, reveal);
+  }
+  drawWord(t: number, E: number): void {
+    drawWord(this, t, E);
+  }
   drawCountdown(t: number, row: LyricRow, y: number, align: Align, x?: number): void {
     drawCountdown(this, t, row, y, align, x);
   }
@@ -291,17 +303,17 @@ export class KaraokeRenderer {
   private drawLayout(t: number, E: number): void {
     switch (this.style.text.layout) {
       case "classic":
-        return drawClassic(this, t, E, false);
+        return this.drawClassic(t, E, false);
       case "duet":
-        return drawClassic(this, t, E, true);
+        return this.drawClassic(t, E, true);
       case "single":
-        return drawSingle(this, t, E, false);
+        return this.drawSingle(t, E, false);
       case "reveal":
-        return drawSingle(this, t, E, true);
+        return this.drawSingle(t, E, true);
       case "word":
-        return drawWord(this, t, E);
+        return this.drawWord(t, E);
       default:
-        return drawScroll(this, t, E);
+        return this.drawScroll(t, E);
     }
   }
 

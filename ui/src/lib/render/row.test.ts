@@ -140,6 +140,9 @@ describe("fade, underline, pop, box", () => {
 
   it("pops a word 12% larger and 0.07 of the lyric size higher, back at rest 0.2 s after it ends", () => {
     const { ctx, draw } = setup((s) => (s.text.highlight = "pop"));
+    // At the very start the word is already sung (and so not idle): it must still be drawn.
+    draw(1);
+    expect(filled(ctx).map((f) => f.slice(0, 2))).toEqual([["efgh", IDLE], ["abcd", SUNG]]);
     draw(1.15);
     const sung = ctx.ops("fillText").find((c) => c.fill === SUNG)!;
     expect(sung.m[0]).toBeCloseTo(1.12, 9);

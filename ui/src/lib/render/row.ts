@@ -127,28 +127,34 @@ function idleRow(r: KaraokeRenderer, row: LyricRow, align: Align): Sprite | null
   return sprite;
 }
 
-// This glyph's motion, written by motionOf (no object per glyph).
-let mo = 1;
-let mz = 1;
-let mdy = 0;
+// This glyph's motion (opacity, scale, lift), written by motionOf into a
+// typed array so that no number is boxed per glyph.
+const motion = new Float64Array(3);
 
-function motionOf(g: Glyph, q: number, t: number, active: boolean, pop: boolean, reveal: boolean): void {
-  mo = 1;
-  mz = 1;
-  mdy = 0;
+function motionOf(g: Glyph, q: number, t: number, active: boolean, pop: boolean, reveal: boolean): number {
+  let o = 1;
+  let z = 1;
+  let dy = 0;
   if (reveal) {
-    mo = easeOut((t - g.start + 0.15) / 0.3);
-    mdy = (1 - mo) * 0.35 * q;
+    o = easeOut((t - g.start + 0.15) / 0.3);
+    dy = (1 - o) * 0.35 * q;
   }
   if (active && pop) {
     const n = t < g.start ? 0 : t < g.end ? easeOut((t - g.start) / 0.15) : 1 - easeOut((t - g.end) / 0.2);
-    mz = 1 + 0.12 * n;
-    mdy -= 0.07 * q * n;
+    z = 1 + 0.12 * n;
+    dy -= 0.07 * q * n;
   }
+  motion[0] = o;
+  motion[1] = z;
+  motion[2] = dy;
+  return o;
 }
 
 /** Moves the context for this glyph's motion; true when it saved the state to do so. */
 function enterMotion(ctx: Ctx2D, g: Glyph, a: number): boolean {
+  const mo = motion[0]!;
+  const mz = motion[1]!;
+  const mdy = motion[2]!;
   if (mo === 1 && mz === 1 && mdy === 0) return false;
   const cx = g.x + g.w / 2;
   ctx.save();
@@ -195,8 +201,7 @@ function glyphLine(
     ctx.lineWidth = k;
     for (let i = 0; i < n; i++) {
       const g = glyphs[i]!;
-      motionOf(g, q, t, active, pop, reveal);
-      if (mo <= 0.001) continue;
+      if (motionOf(g, q, t, active, pop, reveal) <= 0.001) continue;
       const moved = enterMotion(ctx, g, a);
       ctx.strokeText(g.label, g.x, 0);
       if (moved) ctx.restore();
@@ -210,8 +215,7 @@ function glyphLine(
   for (let i = 0; i < n; i++) {
     const g = glyphs[i]!;
     if (countsAsSung(g, t, hl, active, reveal)) continue;
-    motionOf(g, q, t, active, pop, reveal);
-    if (mo <= 0.001) continue;
+    if (motionOf(g, q, t, active, pop, reveal) <= 0.001) continue;
     const moved = enterMotion(ctx, g, a);
     if (shadowBlur > 0) {
       const s = r.halo.text(g, HaloKind.Shadow, font, spacing, "left", q, shadowBlur, paint.shadowColor, res, Infinity);
@@ -228,8 +232,7 @@ function glyphLine(
   for (let i = 0; i < n; i++) {
     const g = glyphs[i]!;
     if (reveal) {
-      motionOf(g, q, t, active, pop, reveal);
-      if (mo <= 0.001) continue;
+      if (motionOf(g, q, t, active, pop, reveal) <= 0.001) continue;
       const moved = enterMotion(ctx, g, a);
       drawSung(r, ctx, g, k, fill, halo, glow, font, spacing, q, res, shadowDrop);
       if (moved) ctx.restore();
