@@ -33,9 +33,10 @@ await artifact('renderer-webkit.png', R.contactSheet());
 await artifact('renderer-webkit-close.png', R.closeUp());
 
 // Draw timings, median and 95th percentile per layout x highlight.
-const frames = Number(new TextDecoder().decode(await fixture('bench-frames.txt')).trim());
+const [framesLine, sizesLine] = new TextDecoder().decode(await fixture('bench.txt')).trim().split('\n');
+const frames = Number(framesLine);
 figure('frames per case', frames);
-for (const [w, h] of [[1920, 1080], [3840, 2160]]) {
+for (const [w, h] of sizesLine.split(' ').map((s) => s.split('x').map(Number))) {
   const all = R.benchAll(w, h, frames);
   const medians = Object.values(all).map((v) => v.median).sort((a, b) => a - b);
   figure(`draw ${w}x${h} ms (median, p95) per case`, all);
