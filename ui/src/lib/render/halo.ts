@@ -18,7 +18,7 @@ export interface Sprite {
 }
 
 /** Which picture of a word: its shadow or glow, at the row size or the big single-word size. */
-export const HaloKind = { Shadow: 0, Glow: 1, BigShadow: 2, BigGlow: 3 } as const;
+export const HaloKind = { Shadow: 0, Glow: 1, BigShadow: 2, BigGlow: 3, Stroke: 4, SungStroke: 5 } as const;
 export type HaloKind = (typeof HaloKind)[keyof typeof HaloKind];
 
 export function defaultMakeCanvas(w: number, h: number): OffscreenCanvas | HTMLCanvasElement | null {
@@ -67,10 +67,56 @@ export class Halo {
     const have = g.sprites?.[kind];
     if (have && have.gen === this.gen) return have;
     const sprite = this.draw(g.label, font, spacing, align, size, blur, color, res, maxWidth);
-    if (!g.sprites) g.sprites = [null, null, null, null];
+    return this.keep(g, kind, sprite);
+  }
+
+  /** A word's outline stroked `width` wide (in text units) in one colour, kept like its glow. */
+  stroke(g: Glyph, kind: HaloKind, font: string, spacing: string, size: number, width: number, color: string, res: number): Sprite | null {
+    const have = g.sprites?.[kind];
+    if (have && have.gen === this.gen) return have;
+    return this.keep(g, kind, this.outline(g.label, font, spacing, size, width, color, res));
+  }
+
+  private keep(g: Glyph, kind: HaloKind, sprite: Sprite | null): Sprite | null {
+    if (!g.sprites) g.sprites = [null, null, null, null, null, null];
     g.sprites[kind] = sprite;
     this.remember(g, kind);
     return sprite;
+  }
+
+  private measure(label: string, font: string, spacing: string): number {
+    if (this.probe === undefined) this.probe = (this.make(1, 1)?.getContext("2d") as Ctx2D | null | undefined) ?? null;
+    const probe = this.probe;
+    if (!probe) return -1;
+    probe.font = font;
+    (probe as { letterSpacing?: string }).letterSpacing = spacing;
+    return probe.measureText(label).width || 0;
+  }
+
+  private outline(label: string, font: string, spacing: string, size: number, width: number, color: string, res: number): Sprite | null {
+    if (!(res > 0) || !(size > 0) || !(width > 0)) return null;
+    const tw = this.measure(label, font, spacing);
+    if (tw < 0) return null;
+    const pad = width / 2 + 2 / res;
+    const x0 = -pad;
+    const y0 = -1.15 * size - pad;
+    const w = tw + 2 * pad;
+    const h = 2.3 * size + 2 * pad;
+    const pw = Math.min(MAX_SIDE, Math.max(1, Math.ceil(w * res)));
+    const ph = Math.min(MAX_SIDE, Math.max(1, Math.ceil(h * res)));
+    const canvas = this.make(pw, ph);
+    const ctx = canvas?.getContext("2d") as Ctx2D | null | undefined;
+    if (!canvas || !ctx) return null;
+    ctx.setTransform(res, 0, 0, res, -x0 * res, -y0 * res);
+    ctx.font = font;
+    (ctx as { letterSpacing?: string }).letterSpacing = spacing;
+    ctx.textAlign = "left";
+    ctx.textBaseline = "middle";
+    ctx.lineJoin = "round";
+    ctx.lineWidth = width;
+    ctx.strokeStyle = color;
+    ctx.strokeText(label, 0, 0);
+    return { canvas, x: x0, y: y0, w: pw / res, h: ph / res, gen: this.gen };
   }
 
   /** A 256 × 256 radial glow of one colour, from `own` when it offers one. */
@@ -130,12 +176,9 @@ export class Halo {
     if (!(res > 0) || !(size > 0)) return null;
     // Large blurs hide detail: make them at half resolution.
     const r = blur >= 12 ? res / 2 : res;
-    if (this.probe === undefined) this.probe = (this.make(1, 1)?.getContext("2d") as Ctx2D | null | undefined) ?? null;
-    const probe = this.probe;
-    if (!probe) return null;
-    probe.font = font;
-    (probe as { letterSpacing?: string }).letterSpacing = spacing;
-    const tw = Math.min(probe.measureText(label).width || 0, maxWidth);
+    const measured = this.measure(label, font, spacing);
+    if (measured < 0) return null;
+    const tw = Math.min(measured, maxWidth);
     const pad = (blur * 1.5 + 2) / res;
     const x0 = (align === "left" ? 0 : -tw / 2) - pad;
     const y0 = -1.15 * size - pad;

@@ -38,10 +38,15 @@ describe("idle and sung passes", () => {
     const layer = (pictures[0]!.args[0] as OffscreenCanvas).getContext("2d") as unknown as ReturnType<typeof recordingContext>;
     const dim = `rgba(255, 255, 255, ${0.55 * 0.4})`;
     expect(filled(layer)).toEqual([["abcd", dim, 1], ["efgh", dim, 1]]);
-    expect(layer.texts("strokeText")).toEqual(["abcd", "efgh"]);
-    expect(layer.ops("strokeText").every((c) => c.lineWidth === 4)).toBe(true);
-    // One soft shadow picture per word, at the idle text's opacity.
-    expect(layer.ops("drawImage").map((c) => Math.round(c.alpha * 1000) / 1000)).toEqual([0.22, 0.22]);
+    // Each word's outline, then its soft shadow at the idle text's opacity, come from kept pictures.
+    const images = layer.ops("drawImage");
+    expect(images.map((c) => Math.round(c.alpha * 1000) / 1000)).toEqual([1, 1, 0.22, 0.22]);
+    const strokes = images.slice(0, 2).map((c) => (c.args[0] as OffscreenCanvas).getContext("2d") as unknown as ReturnType<typeof recordingContext>);
+    expect(strokes.map((c) => c.ops("strokeText").map((s) => [s.args[0], s.lineWidth, s.stroke]))).toEqual([
+      [["abcd", 4, "#000000"]],
+      [["efgh", 4, "#000000"]],
+    ]);
+    expect(layer.ops("strokeText")).toHaveLength(0);
     expect(layer.ops("fillRect")).toHaveLength(0);
     expect(layer.ops("roundRect")).toHaveLength(0);
     expect(layer.calls.every((c) => c.shadowBlur === 0)).toBe(true);

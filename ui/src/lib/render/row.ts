@@ -197,13 +197,13 @@ function glyphLine(
   const spacing = (ctx as { letterSpacing?: string }).letterSpacing ?? "0px";
   const n = glyphs.length;
   if (k > 0) {
-    ctx.strokeStyle = text.strokeColor;
-    ctx.lineWidth = k;
+    // Stroking a word's outline costs more than its fill: each word's stroke is a kept picture.
     for (let i = 0; i < n; i++) {
       const g = glyphs[i]!;
       if (motionOf(g, q, t, active, pop, reveal) <= 0.001) continue;
       const moved = enterMotion(ctx, g, a);
-      ctx.strokeText(g.label, g.x, 0);
+      const s = r.halo.stroke(g, HaloKind.Stroke, font, spacing, q, k, text.strokeColor, res);
+      if (s) sprite(ctx, s, g.x, 0, 1);
       if (moved) ctx.restore();
     }
   }
@@ -281,9 +281,8 @@ function drawSung(
 ): void {
   const text = r.style.text;
   if (k > 0 && text.sungStroke) {
-    ctx.strokeStyle = text.sungStroke;
-    ctx.lineWidth = k;
-    ctx.strokeText(g.label, g.x, 0);
+    const s = r.halo.stroke(g, HaloKind.SungStroke, font, spacing, q, k, text.sungStroke, res);
+    if (s) sprite(ctx, s, g.x, 0, 1);
   }
   if (halo > 0) {
     const paint = r.paint!;
