@@ -12,16 +12,6 @@ export interface Mat {
 
 export const identity = (): Mat => ({ a: 1, b: 0, c: 0, d: 1, e: 0, f: 0 });
 
-export function copyMat(out: Mat, m: Mat): Mat {
-  out.a = m.a;
-  out.b = m.b;
-  out.c = m.c;
-  out.d = m.d;
-  out.e = m.e;
-  out.f = m.f;
-  return out;
-}
-
 /** out = m × translate(tx, ty) × scale(s) */
 export function translateScale(out: Mat, m: Mat, tx: number, ty: number, s: number): Mat {
   const e = m.a * tx + m.c * ty + m.e;
