@@ -98,25 +98,16 @@ export class Halo {
     const tw = this.measure(label, font, spacing);
     if (tw < 0) return null;
     const pad = width / 2 + 2 / res;
-    const x0 = -pad;
-    const y0 = -1.15 * size - pad;
-    const w = tw + 2 * pad;
-    const h = 2.3 * size + 2 * pad;
-    const pw = Math.min(MAX_SIDE, Math.max(1, Math.ceil(w * res)));
-    const ph = Math.min(MAX_SIDE, Math.max(1, Math.ceil(h * res)));
-    const canvas = this.make(pw, ph);
-    const ctx = canvas?.getContext("2d") as Ctx2D | null | undefined;
-    if (!canvas || !ctx) return null;
-    ctx.setTransform(res, 0, 0, res, -x0 * res, -y0 * res);
-    ctx.font = font;
-    (ctx as { letterSpacing?: string }).letterSpacing = spacing;
-    ctx.textAlign = "left";
-    ctx.textBaseline = "middle";
-    ctx.lineJoin = "round";
-    ctx.lineWidth = width;
-    ctx.strokeStyle = color;
-    ctx.strokeText(label, 0, 0);
-    return { canvas, x: x0, y: y0, w: pw / res, h: ph / res, gen: this.gen };
+    return this.picture(-pad, -1.15 * size - pad, tw + 2 * pad, 2.3 * size + 2 * pad, res, (ctx) => {
+      ctx.font = font;
+      (ctx as { letterSpacing?: string }).letterSpacing = spacing;
+      ctx.textAlign = "left";
+      ctx.textBaseline = "middle";
+      ctx.lineJoin = "round";
+      ctx.lineWidth = width;
+      ctx.strokeStyle = color;
+      ctx.strokeText(label, 0, 0);
+    });
   }
 
   /** A 256 × 256 radial glow of one colour, from `own` when it offers one. */
@@ -146,18 +137,25 @@ export class Halo {
    * by the caller; at most KEEP_LAYERS are alive at once.
    */
   layer(owner: object, x: number, y: number, w: number, h: number, res: number, paint: (ctx: Ctx2D) => void): Sprite | null {
-    if (!(res > 0) || !(w > 0) || !(h > 0)) return null;
-    const pw = Math.min(MAX_SIDE, Math.ceil(w * res));
-    const ph = Math.min(MAX_SIDE, Math.ceil(h * res));
-    const canvas = this.make(pw, ph);
-    const ctx = canvas?.getContext("2d") as Ctx2D | null | undefined;
-    if (!canvas || !ctx) return null;
-    ctx.setTransform(res, 0, 0, res, -x * res, -y * res);
-    paint(ctx);
+    const sprite = this.picture(x, y, w, h, res, paint);
+    if (!sprite) return null;
     const old = this.layers[this.nextLayer];
     if (old && old !== owner) (old as { still?: Sprite | null }).still = null;
     this.layers[this.nextLayer] = owner;
     this.nextLayer = (this.nextLayer + 1) % KEEP_LAYERS;
+    return sprite;
+  }
+
+  /** A canvas over the box (x, y, w, h) in drawing units at `res` pixels per unit, painted once. */
+  private picture(x: number, y: number, w: number, h: number, res: number, paint: (ctx: Ctx2D, pixelWidth: number) => void): Sprite | null {
+    if (!(res > 0) || !(w > 0) || !(h > 0)) return null;
+    const pw = Math.min(MAX_SIDE, Math.max(1, Math.ceil(w * res)));
+    const ph = Math.min(MAX_SIDE, Math.max(1, Math.ceil(h * res)));
+    const canvas = this.make(pw, ph);
+    const ctx = canvas?.getContext("2d") as Ctx2D | null | undefined;
+    if (!canvas || !ctx) return null;
+    ctx.setTransform(res, 0, 0, res, -x * res, -y * res);
+    paint(ctx, pw);
     return { canvas, x, y, w: pw / res, h: ph / res, gen: this.gen };
   }
 
@@ -181,25 +179,17 @@ export class Halo {
     const tw = Math.min(measured, maxWidth);
     const pad = (blur * 1.5 + 2) / res;
     const x0 = (align === "left" ? 0 : -tw / 2) - pad;
-    const y0 = -1.15 * size - pad;
-    const w = tw + 2 * pad;
-    const h = 2.3 * size + 2 * pad;
-    const pw = Math.min(MAX_SIDE, Math.max(1, Math.ceil(w * r)));
-    const ph = Math.min(MAX_SIDE, Math.max(1, Math.ceil(h * r)));
-    const canvas = this.make(pw, ph);
-    const ctx = canvas?.getContext("2d") as Ctx2D | null | undefined;
-    if (!canvas || !ctx) return null;
-    const shift = pw + 64; // the text itself lands off the canvas; only its shadow shows
-    ctx.setTransform(r, 0, 0, r, -x0 * r, -y0 * r);
-    ctx.font = font;
-    (ctx as { letterSpacing?: string }).letterSpacing = spacing;
-    ctx.textAlign = align;
-    ctx.textBaseline = "middle";
-    ctx.fillStyle = "#000000";
-    ctx.shadowColor = color;
-    ctx.shadowBlur = blur * (r / res);
-    ctx.shadowOffsetX = shift;
-    ctx.fillText(label, -shift / r, 0, maxWidth);
-    return { canvas, x: x0, y: y0, w: pw / r, h: ph / r, gen: this.gen };
+    return this.picture(x0, -1.15 * size - pad, tw + 2 * pad, 2.3 * size + 2 * pad, r, (ctx, pw) => {
+      const shift = pw + 64; // the text itself lands off the canvas; only its shadow shows
+      ctx.font = font;
+      (ctx as { letterSpacing?: string }).letterSpacing = spacing;
+      ctx.textAlign = align;
+      ctx.textBaseline = "middle";
+      ctx.fillStyle = "#000000";
+      ctx.shadowColor = color;
+      ctx.shadowBlur = blur * (r / res);
+      ctx.shadowOffsetX = shift;
+      ctx.fillText(label, -shift / r, 0, maxWidth);
+    });
   }
 }
