@@ -8,6 +8,7 @@
 #include "target.hpp"
 #include "vnk/utf8.hpp"
 #include "vnk_lib/commands.hpp"
+#include "vnk_lib/documents.hpp"
 #include "vnk_lib/files.hpp"
 #include "vnk_lib/fonts.hpp"
 
