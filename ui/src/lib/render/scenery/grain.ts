@@ -40,16 +40,36 @@ export function grainShift(k: number): [number, number] {
   return [m(73 * k), m(151 * k)];
 }
 
-export function drawGrain(f: FrameContext, pattern: CanvasPattern): void {
+/** The grain's scale on a canvas of unit u. */
+export const grainScale = (u: number) => Math.max(1, 1.4 * u);
+
+/**
+ * The tile drawn once at the grain's scale (a pattern drawn scaled, or at a
+ * fractional offset, costs twice as much every frame in WebKitGTK).
+ */
+export function scaledGrainTile(make: SurfaceMaker, scale: number): Surface | null {
+  const base = grainTile(make);
+  if (!base) return null;
+  const size = Math.round(GRAIN_SIZE * scale);
+  if (size === GRAIN_SIZE) return base;
+  const s = make(size, size);
+  if (!s) return null;
+  s.ctx.imageSmoothingEnabled = true;
+  s.ctx.drawImage(base.canvas, 0, 0, size, size);
+  return s;
+}
+
+/** Lays the pattern made from `scaledGrainTile(scale)` over the frame, shifted for frame index k. */
+export function drawGrain(f: FrameContext, pattern: CanvasPattern, scale: number): void {
   const { ctx, width: W, height: H } = f;
-  const [ox, oy] = grainShift(Number.isFinite(f.k) ? f.k : 0);
-  const scale = Math.max(1, 1.4 * f.u);
+  const [sx, sy] = grainShift(Number.isFinite(f.k) ? f.k : 0);
+  const ox = Math.round(sx * scale);
+  const oy = Math.round(sy * scale);
   ctx.save();
   ctx.globalCompositeOperation = "overlay";
   ctx.globalAlpha = 0.1;
   ctx.fillStyle = pattern;
-  ctx.setTransform(scale, 0, 0, scale, 0, 0);
-  ctx.translate(ox, oy);
-  ctx.fillRect(-ox, -oy, W / scale, H / scale);
+  ctx.setTransform(1, 0, 0, 1, ox, oy);
+  ctx.fillRect(-ox, -oy, W, H);
   ctx.restore();
 }

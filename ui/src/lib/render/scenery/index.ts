@@ -6,13 +6,13 @@
 import type { FrameContext, Scene } from "../frame";
 import { isFlatBackdrop, makeGlow, paintBackdrop } from "./backdrop";
 import { drawLetterbox, paintVignette } from "./frame-effects";
-import { drawGrain, grainTile } from "./grain";
+import { drawGrain, grainScale, scaledGrainTile } from "./grain";
 import { drawLightning } from "./lightning";
 import { drawVideoFrame, prepareImageLayer } from "./media";
 import { type Particle, drawParticles, makeParticles } from "./particles";
 import { type Surface, type SurfaceMaker, makeSurface } from "./surface";
 import { drawTitleCard } from "./title-card";
-import { finite } from "./kit";
+import { finite, rgba } from "./kit";
 
 export { coverPlacement } from "./media";
 export { letterboxBar } from "./frame-effects";
@@ -42,7 +42,7 @@ export class Scenery {
   private particleSet: Particle[] = [];
   private readonly glows = new Map<string, Surface | null>();
   private workspace: Surface | null = null;
-  private patternCtx: unknown = null;
+  private patternKey: [unknown, number] = [null, 0];
   private pattern: CanvasPattern | null = null;
 
   constructor(make: SurfaceMaker = makeSurface) {
@@ -136,9 +136,20 @@ export class Scenery {
     ctx.restore();
   }
 
+  // The glow sprite's own gradient, filled at its place: the same picture as
+  // the sprite stretched, without a scaled image draw (four times dearer in
+  // WebKitGTK), and only where it lies on the canvas.
   private spot(f: FrameContext, color: string, x: number, y: number, rho: number): void {
-    const sprite = this.glow(color);
-    if (sprite) f.ctx.drawImage(sprite, x - rho, y - rho, 2 * rho, 2 * rho);
+    const { ctx } = f;
+    const g = ctx.createRadialGradient(x, y, 0, x, y, rho);
+    g.addColorStop(0, rgba(color, 1));
+    g.addColorStop(1, rgba(color, 0));
+    ctx.fillStyle = g;
+    const x0 = Math.max(0, x - rho);
+    const y0 = Math.max(0, y - rho);
+    const x1 = Math.min(f.width, x + rho);
+    const y1 = Math.min(f.height, y + rho);
+    if (x1 > x0 && y1 > y0) ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
   }
 
   particles(f: FrameContext): void {
@@ -172,12 +183,13 @@ export class Scenery {
 
   grain(f: FrameContext): void {
     if (!f.style.effects.grain) return;
-    if (this.patternCtx !== f.ctx) {
-      const tile = grainTile(this.make);
+    const scale = grainScale(finite(f.u));
+    if (this.patternKey[0] !== f.ctx || this.patternKey[1] !== scale) {
+      const tile = scaledGrainTile(this.make, scale);
       this.pattern = tile ? f.ctx.createPattern(tile.canvas, "repeat") : null;
-      this.patternCtx = f.ctx;
+      this.patternKey = [f.ctx, scale];
     }
-    if (this.pattern) drawGrain(f, this.pattern);
+    if (this.pattern) drawGrain(f, this.pattern, scale);
   }
 
   letterbox(f: FrameContext): void {

@@ -324,16 +324,21 @@ describe("title card", () => {
 });
 
 describe("ambience, vignette and caches", () => {
-  it("ambience draws the two palette glows additively, each sprite made once", () => {
+  it("ambience draws the two palette glows additively, at their places and sizes", () => {
     const { scenery, ctx, frame, surfaces } = setup(1920, 1080);
-    scenery.ambience(frame({ t: 1 }));
-    scenery.ambience(frame({ t: 2 }));
-    const draws = ctx.calls("drawImage");
-    expect(draws).toHaveLength(4);
-    expect(draws.every((op) => op.state.globalCompositeOperation === "lighter")).toBe(true);
-    expect(draws[0]!.state.globalAlpha).toBeCloseTo(0.2, 9);
-    expect(draws[0]!.args[3]).toBeCloseTo(2 * 0.42 * 1920 * 0.7, 6);
-    expect(surfaces.made).toHaveLength(2);
+    scenery.ambience(frame({ t: 0, levels: sampleLevels(0) }));
+    const fills = ctx.calls("fillRect");
+    expect(fills).toHaveLength(2);
+    expect(fills.every((op) => op.state.globalCompositeOperation === "lighter")).toBe(true);
+    expect(fills[0]!.state.globalAlpha).toBeCloseTo(0.2, 9);
+    const rho = 0.42 * 1920 * 0.7;
+    const [first, third] = fills.map((op) => op.state.fillStyle as FakeGradient);
+    expect(first!.args).toEqual([0.3 * 1920, 0.37 * 1080, 0, 0.3 * 1920, 0.37 * 1080, rho].map((v, i) => (i === 1 || i === 4 ? first!.args[i] : v)));
+    expect(first!.args[1]).toBeCloseTo(1080 * (0.32 + 0.05), 9);
+    expect(first!.stops).toEqual([[0, "rgba(36, 177, 177, 1)"], [1, "rgba(36, 177, 177, 0)"]]);
+    expect(third!.stops[0]).toEqual([0, "rgba(227, 116, 52, 1)"]);
+    expect(surfaces.made).toHaveLength(0);
+    expect(scenery.glow("#24B1B1")).toBe(scenery.glow("#24B1B1")); // a sprite per colour, made once
   });
   it("the vignette is painted once and laid over every frame", () => {
     const style = styled((s) => void (s.effects.vignette = true));

@@ -11,6 +11,7 @@ export interface Surface {
 export type SurfaceMaker = (width: number, height: number) => Surface | null;
 
 export const makeSurface: SurfaceMaker = (width, height) => {
+  if (typeof navigator !== "undefined" && navigator.userAgent.includes("jsdom")) return null; // no canvas there
   const w = Math.max(1, Math.ceil(width));
   const h = Math.max(1, Math.ceil(height));
   const canvas =

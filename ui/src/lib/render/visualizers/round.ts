@@ -116,30 +116,38 @@ export function drawPulse(v: VisualizerInput): void {
   ctx.fillRect(cx - R, cy - R, 2 * R, 2 * R);
 }
 
+// Dots at one step j share their colour and never touch (spokes lie further
+// apart than a dot is wide), so each step is one path and one fill.
+const spokeCos = new Float64Array(96);
+const spokeSin = new Float64Array(96);
+const spokeDots = new Int32Array(96);
+
 export function drawDots(v: VisualizerInput): void {
   const { ctx, u, Z, I, eps, t } = v;
   const cx = v.W / 2;
   const cy = vizY(v);
   const R = 300 * u * Z * (0.6 + 0.4 * eps);
   const spacing = 13 * u * Z;
+  let most = 0;
   for (let k = 0; k < 96; k++) {
     const a = (TAU * k) / 96 + 0.22 * t;
-    const c = Math.cos(a);
-    const s = Math.sin(a);
-    const p = levelAt(v, 1 - Math.abs((2 * k) / 96 - 1), 0.8);
-    const m = Math.round(8 * p * I * eps);
-    for (let j = 0; j <= m; j++) {
-      const r = R + spacing * j;
-      ctx.fillStyle = v.rampAt(j / 8, j === 0 ? 0.35 : 1 - j / 10);
-      ctx.beginPath();
-      circlePath(ctx, cx + c * r, cy + s * r, 3.2 * u * Z * (1 - 0.07 * j));
-      ctx.fill();
-    }
+    spokeCos[k] = Math.cos(a);
+    spokeSin[k] = Math.sin(a);
+    spokeDots[k] = Math.round(8 * levelAt(v, 1 - Math.abs((2 * k) / 96 - 1), 0.8) * I * eps);
+    most = Math.max(most, spokeDots[k]!);
+  }
+  for (let j = 0; j <= most; j++) {
+    const r = R + spacing * j;
+    const size = 3.2 * u * Z * (1 - 0.07 * j);
+    ctx.beginPath();
+    for (let k = 0; k < 96; k++) if (spokeDots[k]! >= j) circlePath(ctx, cx + spokeCos[k]! * r, cy + spokeSin[k]! * r, size);
+    ctx.fillStyle = v.rampAt(j / 8, j === 0 ? 0.35 : 1 - j / 10);
+    ctx.fill();
   }
 }
 
 export function drawHalo(v: VisualizerInput): void {
-  const { ctx, u, Z, I, eps, B, t } = v;
+  const { ctx, u, Z, I, eps, B } = v;
   const cx = v.W / 2;
   const cy = vizY(v);
   const R = 150 * u * Z * (0.7 + 0.3 * eps) * (1 + 0.1 * B);
@@ -155,13 +163,27 @@ export function drawHalo(v: VisualizerInput): void {
   ctx.lineWidth = 1.3 * u * Z;
   ctx.lineCap = "round";
   const r0 = 1.2 * R;
-  for (let k = 0; k < 180; k++) {
-    const a = (TAU * k) / 180 + 0.04 * t;
-    const f = levelAt(v, 1 - Math.abs((2 * k) / 180 - 1), 0.7);
+  // Rays on one band share their level, so their colour and length: each
+  // band's rays are one path and one stroke (they never touch).
+  for (let k = 0; k < 180; k++) rayBand[k] = Math.min(63, Math.floor((1 - Math.abs((2 * k) / 180 - 1)) * 64 * 0.7));
+  for (let band = 0; band < 64; band++) {
+    const f = v.bars[band]!;
     const r1 = r0 + (14 * u + 170 * u * Z * I * f) * eps;
-    const c = Math.cos(a);
-    const s = Math.sin(a);
+    let any = false;
+    for (let k = 0; k < 180; k++) {
+      if (rayBand[k] !== band) continue;
+      if (!any) ctx.beginPath();
+      any = true;
+      const a = (TAU * k) / 180 + 0.04 * v.t;
+      const c = Math.cos(a);
+      const s = Math.sin(a);
+      ctx.moveTo(cx + c * r0, cy + s * r0);
+      ctx.lineTo(cx + c * r1, cy + s * r1);
+    }
+    if (!any) continue;
     ctx.strokeStyle = v.rampAt(0.3 + 0.7 * f, 0.2 + 0.6 * f);
-    strokeLine(ctx, cx + c * r0, cy + s * r0, cx + c * r1, cy + s * r1);
+    ctx.stroke();
   }
 }
+
+const rayBand = new Int32Array(180);

@@ -31,7 +31,8 @@ describe("visualizer counts", () => {
     ["rain drops on a 1080-wide canvas", "rain", 1080, 1920, (c: RecordingContext) => c.calls("stroke").length, 161],
     ["bars: 128 bars and 128 reflections", "bars", 1920, 1080, (c: RecordingContext) => c.calls("stroke").length, 256],
     ["blocks: 36 × 14 cells", "blocks", 1920, 1080, (c: RecordingContext) => c.calls("fillRect").length, 504],
-    ["halo: 180 rays", "halo", 1920, 1080, (c: RecordingContext) => c.calls("stroke").length, 180],
+    ["halo: 180 rays", "halo", 1920, 1080, (c: RecordingContext) => c.calls("moveTo").length, 180],
+    ["halo: one stroke per band the rays reach", "halo", 1920, 1080, (c: RecordingContext) => c.calls("stroke").length, 45],
     ["ribbon: 4 × 14 strands", "ribbon", 1920, 1080, (c: RecordingContext) => c.calls("stroke").length, 56],
     ["ribbon: 65 points a strand", "ribbon", 1920, 1080, (c: RecordingContext) => c.calls("lineTo").length + c.calls("moveTo").length, 3640],
     ["wave: three layers", "wave", 1920, 1080, (c: RecordingContext) => lighter(c, "fill").length, 3],
@@ -57,7 +58,15 @@ describe("visualizers at rest (all levels 0)", () => {
     expect(new Set(alphas)).toEqual(new Set([0.06]));
   });
   it("dots shows one dot per spoke", () => {
-    expect(draw("dots", 1920, 1080, still).calls("fill")).toHaveLength(96);
+    const ctx = draw("dots", 1920, 1080, still);
+    expect([ctx.calls("arc").length, ctx.calls("fill").length]).toEqual([96, 1]);
+  });
+  it("dots grows m = round(8 p I ε) more dots on each spoke, smaller and fainter outwards", () => {
+    const ctx = draw("dots", 1920, 1080, { levels: sampleLevels(0.5) }); // m = 4 everywhere
+    expect(ctx.calls("arc")).toHaveLength(96 * 5);
+    expect(ctx.calls("fill").map((op) => alphaOf(op.state.fillStyle))).toEqual([0.35, 0.9, 0.8, 0.7, 0.6]);
+    const radii = ctx.calls("arc").filter((_, i) => i % 96 === 0).map((op) => op.args[2] as number);
+    radii.forEach((r, j) => expect(r).toBeCloseTo(3.2 * (1 - 0.07 * j), 9));
   });
   it("badge without artist and title draws only its four bars", () => {
     const ctx = draw("badge", 1920, 1080, still);

@@ -1,5 +1,6 @@
 // The wave visualizers: "wave", "line" and "ribbon".
 import type { Ctx2D } from "../frame";
+import { makeSurface } from "../scenery/surface";
 import { type VisualizerInput, levelAt } from "./input";
 
 const waveD = new Float64Array(49);
@@ -22,14 +23,40 @@ export function drawWave(v: VisualizerInput): void {
     for (let j = 0; j <= 48; j++) ctx.lineTo((W * j) / 48, yc - waveAmount[j]!);
     for (let j = 48; j >= 0; j--) ctx.lineTo((W * j) / 48, yc + waveAmount[j]!);
     ctx.closePath();
-    const g = ctx.createLinearGradient(0, 0, W, 0);
-    g.addColorStop(0, v.rampAt(0, 0));
-    g.addColorStop(0.3, v.rampAt(0.2 + 0.2 * l, 0.35));
-    g.addColorStop(0.7, v.rampAt(0.6 + 0.15 * l, 0.35));
-    g.addColorStop(1, v.rampAt(1, 0));
-    ctx.fillStyle = g;
+    ctx.fillStyle = waveFill(v, l);
     ctx.fill();
   }
+}
+
+function waveGradient(v: VisualizerInput, ctx: Ctx2D, l: number): CanvasGradient {
+  const g = ctx.createLinearGradient(0, 0, v.W, 0);
+  g.addColorStop(0, v.rampAt(0, 0));
+  g.addColorStop(0.3, v.rampAt(0.2 + 0.2 * l, 0.35));
+  g.addColorStop(0.7, v.rampAt(0.6 + 0.15 * l, 0.35));
+  g.addColorStop(1, v.rampAt(1, 0));
+  return g;
+}
+
+// The wave's gradients depend only on the palette and the width, so each is
+// painted once into a one-pixel row and filled as a pattern repeated down
+// the canvas: the same colours, at less than half the cost in WebKitGTK.
+const rows = { ctx: null as unknown, W: -1, palette: ["", "", ""], fills: [] as (CanvasPattern | CanvasGradient)[] };
+
+function waveFill(v: VisualizerInput, l: number): CanvasPattern | CanvasGradient {
+  const p = v.style.palette;
+  if (rows.ctx !== v.ctx || rows.W !== v.W || rows.palette.some((c, i) => c !== p[i])) {
+    rows.ctx = v.ctx;
+    rows.W = v.W;
+    rows.palette = [...p];
+    rows.fills = [0, 1, 2].map((layer) => {
+      const row = makeSurface(v.W, 1);
+      if (!row) return waveGradient(v, v.ctx, layer);
+      row.ctx.fillStyle = waveGradient(v, row.ctx, layer);
+      row.ctx.fillRect(0, 0, v.W, 1);
+      return v.ctx.createPattern(row.canvas, "repeat-y") ?? waveGradient(v, v.ctx, layer);
+    });
+  }
+  return rows.fills[l]!;
 }
 
 const lineD = new Float64Array(129);
