@@ -29,6 +29,12 @@ check('the fourteen visualizers differ from each other', new Set(Object.values(h
 await artifact('visualizers-webkit.png', v.visualizerSheet());
 await artifact('effects-webkit.png', v.effectSheet());
 
+// The 28 templates through the renderer, with the sample Khmer song.
+const R = await lab('render');
+const fonts = await R.loadFonts();
+check('the lyric families load before the template sheet', Object.values(fonts).every(Boolean), fonts);
+await artifact('templates-webkit.png', v.templateSheet(R.SHEET_TIME, R.levelsAt(R.SHEET_TIME)));
+
 // Blur and grey: the same in the preview's canvas and the export's OffscreenCanvas.
 const picture = v.testPicture(1600, 1000);
 const looks = [
@@ -50,7 +56,7 @@ for (const [name, over] of looks) {
   figure(`cover "${name}": detail left`, +detail.toFixed(2));
   check(`cover "${name}": preview and export match`, same.meanDiff < 0.5, same);
   if (name.includes('mono')) check(`cover "${name}": grey`, same.maxChroma <= 2, same);
-  shown.push({ label: `${name}: preview (top) / export`, preview, exported });
+  shown.push({ label: `${name}: preview`, preview, exported });
 }
 const blurred = v.detail((() => { const c = v.canvas(960, 540); v.drawCoverFrame(c, picture, looks[0][1]); return c; })());
 check('blur 40 leaves far less fine detail than no blur', blurred < sharp * 0.15, { blurred, sharp });

@@ -30,10 +30,14 @@ export const checks = [
           const blob = await c.convertToBlob({ type: "image/png" });
           return await new Promise((r) => { const fr = new FileReader(); fr.onload = () => r(fr.result); fr.readAsDataURL(blob); });
         };
-        return { hashes, stable, sheet: await url(v.visualizerSheet()), effects: await url(v.effectSheet()) };
+        const R = await window.__vnkLab("render");
+        await R.loadFonts();
+        const templates = await url(v.templateSheet(R.SHEET_TIME, R.levelsAt(R.SHEET_TIME)));
+        return { hashes, stable, sheet: await url(v.visualizerSheet()), effects: await url(v.effectSheet()), templates };
       });
       savePng(artifacts, "visualizers-chromium.png", out.sheet);
       savePng(artifacts, "effects-chromium.png", out.effects);
+      savePng(artifacts, "templates-chromium.png", out.templates);
       assert.deepEqual(Object.values(out.stable).filter((ok) => !ok), []);
       assert.equal(new Set(Object.values(out.hashes)).size, 14);
     },

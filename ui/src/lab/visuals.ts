@@ -10,6 +10,8 @@ import { Scenery } from "@/lib/render/scenery";
 import { sampleFrame, sampleLevels, sampleScene } from "@/lib/render/scenery/sample-frame";
 import { drawVisualizer } from "@/lib/render/visualizers";
 import { BUILTIN_TEMPLATES } from "@/lib/templates";
+import { KaraokeRenderer } from "@/lib/render";
+import { sampleScene as renderSampleScene } from "@/lib/render/sample";
 
 export { BUILTIN_TEMPLATES, VISUALIZER_KINDS };
 export const KINDS = VISUALIZER_KINDS.filter((k) => k !== "none");
@@ -192,7 +194,7 @@ export function pixel(target: AnyCanvas, x: number, y: number): number[] {
 export function effectMoment(kind: Effect): Moment {
   const style = defaultStyle();
   Object.assign(style.effects, { lightning: true, vignette: true, grain: true, letterbox: true, intro: true });
-  style.background.blur = 40;
+  Object.assign(style.background, { blur: kind === "media" ? 40 : 0, dim: 0.3, color: "#1d3a4f", color2: "#06101a", radial: true });
   return {
     style, image: testPicture(1200, 800), title: "ស្រឡាញ់", artist: "Vornaki", analysis: stormAnalysis(),
     lyricsIn: kind === "titleCard" ? 20 : 0, t: kind === "titleCard" ? 6 : 12.35,
@@ -211,6 +213,8 @@ export function effectSheet(cellW = 640, cellH = 360): OffscreenCanvas {
       const ctx = ctxOf(c);
       const { f, scenery } = frameOn(ctx, c.width, c.height, effectMoment(kind));
       scenery.backdrop(f);
+      // The overlays show over a picture, the rest over the backdrop alone.
+      if (kind === "vignette" || kind === "grain" || kind === "letterbox") scenery.media(f, null);
       if (kind !== "backdrop") drawEffect(scenery, f, kind);
     },
   })), cellW, cellH, 3);
@@ -287,4 +291,25 @@ export function coverPrepTime(W: number, H: number, runs = 5): Timing {
     ms.push(performance.now() - start);
   }
   return stats(ms);
+}
+
+/**
+ * The 28 built-in templates through the renderer with the sample Khmer song,
+ * at a moment where lyrics and visualizer show: audio templates over the test
+ * picture as cover image, video templates over it as the video frame.
+ */
+export function templateSheet(t: number, levels: FrameLevels, cellW = 640, cellH = 360): OffscreenCanvas {
+  const cover = testPicture(1600, 1000);
+  return sheet(BUILTIN_TEMPLATES.map((template) => ({
+    label: `${template.name} (${template.category})`,
+    draw: (c: AnyCanvas) => {
+      const video = template.category === "video";
+      const renderer = new KaraokeRenderer(ctxOf(c));
+      renderer.set({
+        ...renderSampleScene(c.width, c.height, structuredClone(template.style) as Style),
+        analysis: stormAnalysis(60), image: video ? null : cover, mode: video ? "video" : "audio",
+      });
+      renderer.draw(t, levels, video ? cover : null);
+    },
+  })), cellW, cellH, 4);
 }
