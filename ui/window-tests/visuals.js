@@ -87,12 +87,13 @@ check('grain: identical for the same frame index', grainAt(60.2 / 30) === grainA
 check('grain: moves at the next frame index', grainAt(60.5 / 30) !== grainAt(61.5 / 30));
 
 // Draw times, as figures.
-const sizes = mode === 'full' ? [[1920, 1080], [3840, 2160]] : [[1920, 1080]];
-const frames = mode === 'full' ? 300 : 20;
+const full = mode === '1080' || mode === '2160';
+const sizes = mode === '2160' ? [[3840, 2160]] : [[1920, 1080]];
+const frames = full ? 300 : 20;
 for (const [W, H] of sizes) {
   for (const piece of [...v.KINDS, ...v.EFFECTS]) {
     const t = v.benchmark(piece, W, H, frames);
     figure(`${piece} ${H}p ms median/p95`, `${t.median} / ${t.p95}`);
   }
-  figure(`cover layer prepare ${H}p ms median`, v.coverPrepTime(W, H, mode === 'full' ? 5 : 1).median);
+  figure(`cover layer prepare ${H}p ms median`, v.coverPrepTime(W, H, full ? 5 : 1).median);
 }

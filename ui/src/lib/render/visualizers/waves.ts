@@ -40,23 +40,32 @@ function waveGradient(v: VisualizerInput, ctx: Ctx2D, l: number): CanvasGradient
 // The wave's gradients depend only on the palette and the width, so each is
 // painted once into a one-pixel row and filled as a pattern repeated down
 // the canvas: the same colours, at less than half the cost in WebKitGTK.
-const rows = { ctx: null as unknown, W: -1, palette: ["", "", ""], fills: [] as (CanvasPattern | CanvasGradient)[] };
+// One set per context, so a preview and an export drawing in turn keep theirs.
+interface WaveFills {
+  W: number;
+  palette: string[];
+  fills: (CanvasPattern | CanvasGradient)[];
+}
+const waveFills = new WeakMap<object, WaveFills>();
 
 function waveFill(v: VisualizerInput, l: number): CanvasPattern | CanvasGradient {
   const p = v.style.palette;
-  if (rows.ctx !== v.ctx || rows.W !== v.W || rows.palette.some((c, i) => c !== p[i])) {
-    rows.ctx = v.ctx;
-    rows.W = v.W;
-    rows.palette = [...p];
-    rows.fills = [0, 1, 2].map((layer) => {
-      const row = makeSurface(v.W, 1);
-      if (!row) return waveGradient(v, v.ctx, layer);
-      row.ctx.fillStyle = waveGradient(v, row.ctx, layer);
-      row.ctx.fillRect(0, 0, v.W, 1);
-      return v.ctx.createPattern(row.canvas, "repeat-y") ?? waveGradient(v, v.ctx, layer);
-    });
+  let cached = waveFills.get(v.ctx);
+  if (!cached || cached.W !== v.W || cached.palette.some((c, i) => c !== p[i])) {
+    cached = {
+      W: v.W,
+      palette: [...p],
+      fills: [0, 1, 2].map((layer) => {
+        const row = makeSurface(v.W, 1);
+        if (!row) return waveGradient(v, v.ctx, layer);
+        row.ctx.fillStyle = waveGradient(v, row.ctx, layer);
+        row.ctx.fillRect(0, 0, v.W, 1);
+        return v.ctx.createPattern(row.canvas, "repeat-y") ?? waveGradient(v, v.ctx, layer);
+      }),
+    };
+    waveFills.set(v.ctx, cached);
   }
-  return rows.fills[l]!;
+  return cached.fills[l]!;
 }
 
 const lineD = new Float64Array(129);
