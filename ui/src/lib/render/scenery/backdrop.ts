@@ -2,7 +2,7 @@
 // linear gradient between them; and the glow sprites used by the ambience.
 import type { Style } from "@/lib/model/schema";
 import type { Ctx2D } from "../frame";
-import { rgba } from "./kit";
+import { withAlpha } from "./kit";
 import type { Surface, SurfaceMaker } from "./surface";
 
 export function isFlatBackdrop(style: Style): boolean {
@@ -12,13 +12,13 @@ export function isFlatBackdrop(style: Style): boolean {
 export function paintBackdrop(ctx: Ctx2D, style: Style, W: number, H: number): void {
   const bg = style.background;
   if (isFlatBackdrop(style)) {
-    ctx.fillStyle = rgba(bg.color, 1);
+    ctx.fillStyle = withAlpha(bg.color, 1);
   } else {
     const g = bg.radial
       ? ctx.createRadialGradient(W / 2, 0.42 * H, 0, W / 2, 0.42 * H, 0.6 * Math.hypot(W, H))
       : ctx.createLinearGradient(0, 0, 0.3 * W, H);
-    g.addColorStop(0, rgba(bg.color, 1));
-    g.addColorStop(1, rgba(bg.color2, 1));
+    g.addColorStop(0, withAlpha(bg.color, 1));
+    g.addColorStop(1, withAlpha(bg.color2, 1));
     ctx.fillStyle = g;
   }
   ctx.fillRect(0, 0, W, H);
@@ -32,8 +32,8 @@ export function makeGlow(color: string, make: SurfaceMaker): Surface | null {
   if (!s) return null;
   const half = GLOW_SIZE / 2;
   const g = s.ctx.createRadialGradient(half, half, 0, half, half, half);
-  g.addColorStop(0, rgba(color, 1));
-  g.addColorStop(1, rgba(color, 0));
+  g.addColorStop(0, withAlpha(color, 1));
+  g.addColorStop(1, withAlpha(color, 0));
   s.ctx.fillStyle = g;
   s.ctx.fillRect(0, 0, GLOW_SIZE, GLOW_SIZE);
   return s;

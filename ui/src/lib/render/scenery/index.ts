@@ -12,7 +12,7 @@ import { drawVideoFrame, prepareImageLayer } from "./media";
 import { type Particle, drawParticles, makeParticles } from "./particles";
 import { type Surface, type SurfaceMaker, makeSurface } from "./surface";
 import { drawTitleCard } from "./title-card";
-import { finite, rgba } from "./kit";
+import { finite, withAlpha } from "./kit";
 
 export { coverPlacement } from "./media";
 export { letterboxBar } from "./frame-effects";
@@ -142,8 +142,8 @@ export class Scenery {
   private spot(f: FrameContext, color: string, x: number, y: number, rho: number): void {
     const { ctx } = f;
     const g = ctx.createRadialGradient(x, y, 0, x, y, rho);
-    g.addColorStop(0, rgba(color, 1));
-    g.addColorStop(1, rgba(color, 0));
+    g.addColorStop(0, withAlpha(color, 1));
+    g.addColorStop(1, withAlpha(color, 0));
     ctx.fillStyle = g;
     const x0 = Math.max(0, x - rho);
     const y0 = Math.max(0, y - rho);

@@ -7,7 +7,7 @@ import { Mulberry32 } from "./kit";
 export const FLASH = 0.22;
 const ROUNDS = 6;
 const POINTS = (1 << ROUNDS) + 1; // 65 points, 64 segments
-const rng = new Mulberry32();
+const rng = new Mulberry32(0);
 const xs = new Float64Array(POINTS);
 const ys = new Float64Array(POINTS);
 const tmpX = new Float64Array(POINTS);
@@ -35,7 +35,7 @@ export function drawLightning(f: FrameContext, strikes: ArrayLike<number> | null
   ctx.lineJoin = "round";
   for (let i = firstStrikeFrom(strikes, t - FLASH); i < strikes.length && strikes[i]! <= t; i++) {
     const strength = 1 - (t - strikes[i]!) / FLASH;
-    rng.reset(i * 7919 + 13);
+    rng.reseed(i * 7919 + 13);
     const bolts = rng.next() < 0.45 ? 2 : 1;
     for (let b = 0; b < bolts; b++) drawBolt(f, strength);
   }

@@ -3,7 +3,7 @@
 // colour. The image is prepared once into a layer; the video every frame.
 import type { Style } from "@/lib/model/schema";
 import type { Ctx2D } from "../frame";
-import { rgba } from "./kit";
+import { withAlpha } from "./kit";
 import { blurPixels, grayscalePixels } from "./pixels";
 import { type Surface, type SurfaceMaker, sourceSize } from "./surface";
 
@@ -85,7 +85,7 @@ export function prepareImageLayer(
     return null; // an image that cannot be decoded shows no layer
   }
   layer.ctx.globalAlpha = bg.dim;
-  layer.ctx.fillStyle = rgba(bg.color, 1);
+  layer.ctx.fillStyle = withAlpha(bg.color, 1);
   layer.ctx.fillRect(0, 0, W, H);
   layer.ctx.globalAlpha = 1;
   return layer;
@@ -113,7 +113,7 @@ export function drawVideoFrame(
   if (bg.videoDim > 0) {
     const alpha = ctx.globalAlpha;
     ctx.globalAlpha = alpha * bg.videoDim;
-    ctx.fillStyle = rgba(bg.color, 1);
+    ctx.fillStyle = withAlpha(bg.color, 1);
     ctx.fillRect(0, 0, W, H);
     ctx.globalAlpha = alpha;
   }

@@ -3,7 +3,7 @@
 // or later and there is a title or an artist.
 import type { Style } from "@/lib/model/schema";
 import type { Ctx2D, FrameContext } from "../frame";
-import { easeOut, introFont, rgba } from "./kit";
+import { easeOut, introFont, withAlpha } from "./kit";
 
 export function titleCardOpacity(t: number, lyricsIn: number): { d: number; opacity: number } {
   const d = easeOut((t - 1.4) / 1.4);
@@ -40,7 +40,7 @@ export function drawTitleCard(f: FrameContext, bass: number): void {
   }
   if (artist) {
     ctx.globalAlpha *= intro.artistOpacity;
-    drawCardText(f, artist, v / 2 - q / 2, q, intro.artistWeight, rgba(intro.artistColor ?? style.text.idle, 1), false, maxWidth);
+    drawCardText(f, artist, v / 2 - q / 2, q, intro.artistWeight, withAlpha(intro.artistColor ?? style.text.idle, 1), false, maxWidth);
   }
   ctx.restore();
 }
@@ -51,7 +51,7 @@ function usesPalette(style: Style): boolean {
 
 function titleFill(f: FrameContext, ctx: Ctx2D, title: string, p: number, maxWidth: number): string | CanvasGradient {
   const { style } = f;
-  if (!usesPalette(style)) return rgba(style.intro.fill === "solid" ? style.intro.color : style.text.sung, 1);
+  if (!usesPalette(style)) return withAlpha(style.intro.fill === "solid" ? style.intro.color : style.text.sung, 1);
   setFont(ctx, style, p, style.intro.weight);
   const width = Math.min(maxWidth, ctx.measureText(title).width);
   const x0 = style.intro.align === "left" ? 0 : style.intro.align === "right" ? -width : -width / 2;
@@ -76,7 +76,7 @@ function drawCardText(
   const p = style.text.size * intro.size * u;
   setFont(ctx, style, size, weight);
   if (intro.stroke > 0) {
-    ctx.strokeStyle = rgba(intro.strokeColor ?? style.text.strokeColor, 1);
+    ctx.strokeStyle = withAlpha(intro.strokeColor ?? style.text.strokeColor, 1);
     ctx.lineWidth = (2 * intro.stroke * u * size) / (p || 1);
     ctx.strokeText(text, 0, y, maxWidth);
   }

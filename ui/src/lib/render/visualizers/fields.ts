@@ -3,7 +3,7 @@
 import { Mulberry32, clamp01 } from "../scenery/kit";
 import { type VisualizerInput, levelAt, strokeLine } from "./input";
 
-const rng = new Mulberry32();
+const rng = new Mulberry32(0);
 const MAX_STARS = 110;
 const starX = new Float64Array(MAX_STARS);
 const starY = new Float64Array(MAX_STARS);
@@ -15,7 +15,7 @@ export function starCount(W: number, H: number): number {
 
 export function drawConstellation(v: VisualizerInput): void {
   const { ctx, u, Z, I, eps, B, t, W, H } = v;
-  rng.reset(31);
+  rng.reseed(31);
   const n = starCount(W, H);
   for (let i = 0; i < n; i++) {
     const x0 = rng.next() * W;
@@ -61,7 +61,7 @@ export function dropCount(W: number): number {
 
 export function drawRain(v: VisualizerInput): void {
   const { ctx, u, Z, I, eps, t, W, H } = v;
-  rng.reset(97);
+  rng.reseed(97);
   const n = dropCount(W);
   ctx.lineWidth = 1.3 * u * Z;
   ctx.lineCap = "round";

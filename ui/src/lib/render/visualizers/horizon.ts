@@ -1,5 +1,5 @@
 // "horizon": a sliced sun over a skyline and a grid running towards the viewer.
-import { rgba } from "../scenery/kit";
+import { withAlpha } from "../scenery/kit";
 import { type VisualizerInput, levelAt } from "./input";
 
 export function drawHorizon(v: VisualizerInput): void {
@@ -8,7 +8,7 @@ export function drawHorizon(v: VisualizerInput): void {
   const R = 230 * u * Z * (0.8 + 0.2 * eps);
   const ys = yh - 0.25 * R;
   const cx = W / 2;
-  const ground = rgba(v.style.background.color2, 1);
+  const ground = withAlpha(v.style.background.color2, 1);
 
   // Sky glow, transparent beyond 2.6 R: only its square above the horizon is filled.
   const sky = ctx.createRadialGradient(cx, ys, 0.5 * R, cx, ys, 2.6 * R);

@@ -1,5 +1,5 @@
 // The meter visualizers: "bars", "blocks" and the corner "badge".
-import { clamp01, familyList, rgba } from "../scenery/kit";
+import { clamp01, familyList, withAlpha } from "../scenery/kit";
 import { type VisualizerInput, levelAt, strokeLine } from "./input";
 
 export function drawBars(v: VisualizerInput): void {
@@ -47,7 +47,7 @@ export function credit(artist: string, title: string): string {
 export function drawBadge(v: VisualizerInput): void {
   const { ctx, u, Z, I, eps, M, H } = v;
   const yb = H - 0.75 * M;
-  ctx.fillStyle = rgba(v.style.text.idle, 1);
+  ctx.fillStyle = withAlpha(v.style.text.idle, 1);
   BADGE_BANDS.forEach((band, i) => {
     const h = (10 + 110 * v.bars[band]! * I) * u * Z * eps;
     ctx.fillRect(M + i * 18 * u, yb - h, 15 * u, h);

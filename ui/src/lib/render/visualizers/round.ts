@@ -1,5 +1,5 @@
 // The round visualizers: "ring", "orb", "pulse", "dots" and "halo".
-import { clamp01, rgba } from "../scenery/kit";
+import { clamp01, withAlpha } from "../scenery/kit";
 import { type VisualizerInput, circlePath, levelAt, smoothClosedCurve, strokeLine, vizY } from "./input";
 
 const TAU = 2 * Math.PI;
@@ -14,7 +14,7 @@ export function drawRing(v: VisualizerInput): void {
   ctx.translate(cx, cy);
   ctx.rotate(-0.85 * Math.PI * (1 - eps));
   ctx.lineCap = "round";
-  strokeCircle(v, 0, 0, R, rgba(v.style.text.idle, 0.12 * eps), 1.5 * u);
+  strokeCircle(v, 0, 0, R, withAlpha(v.style.text.idle, 0.12 * eps), 1.5 * u);
   if (K > 0.02) {
     const k = Math.min(1, K);
     strokeCircle(v, 0, 0, R + 90 * u * (1 - k), v.rampAt(0.5, 0.45 * k), (2 + 4 * K) * u);
