@@ -20,18 +20,17 @@ const quiet = { ambience: false, particles: false, shake: false, pulse: false } 
 const still = { ambience: false, particles: false, shake: false } as const;
 const pal = (a: string, b: string, c: string) => [a, b, c];
 
+/** The caption looks: no visualizer, no motion effects, no title card. */
+function captions(palette: string[], background: StyleInput["background"], text: StyleInput["text"], effects: StyleInput["effects"] = {}): StyleInput {
+  return { palette, background, visualizer: { kind: "none" }, text, effects: { ...quiet, intro: false, ...effects } };
+}
+
 /** The two VCD looks: blue on white Battambang with a dark outline. */
 function vcd(text: StyleInput["text"]): StyleInput {
-  return {
-    palette: pal("#233ACD", "#FFFFFF", "#233ACD"),
-    background: { videoDim: 0, dim: 0.35 },
-    visualizer: { kind: "none" },
-    text: {
-      layout: "classic", position: "bottom", font: "Battambang", weight: 700, gradient: false, sung: "#233ACD",
-      idleOpacity: 1, stroke: 3.5, strokeColor: "#0B0B2A", sungStroke: "#FFFFFF", shadow: 6, ...text,
-    },
-    effects: { ...quiet, intro: false },
-  };
+  return captions(pal("#233ACD", "#FFFFFF", "#233ACD"), { videoDim: 0, dim: 0.35 }, {
+    layout: "classic", position: "bottom", font: "Battambang", weight: 700, gradient: false, sung: "#233ACD",
+    idleOpacity: 1, stroke: 3.5, strokeColor: "#0B0B2A", sungStroke: "#FFFFFF", shadow: 6, ...text,
+  });
 }
 
 export const TEMPLATE_TABLE: readonly TemplateEntry[] = [
@@ -240,29 +239,25 @@ export const TEMPLATE_TABLE: readonly TemplateEntry[] = [
   },
   {
     slug: "bold-captions", name: "Bold Captions", category: "social", blurb: "Highlighter box, chunky type",
-    style: {
-      palette: pal("#FFD84D", "#FFD84D", "#FFD84D"),
-      background: { videoDim: 0.1, dim: 0.45 },
-      visualizer: { kind: "none" },
-      text: {
+    style: captions(
+      pal("#FFD84D", "#FFD84D", "#FFD84D"),
+      { videoDim: 0.1, dim: 0.45 },
+      {
         layout: "single", position: "bottom", font: "Koulen", weight: 400, size: 66, gradient: false,
         sung: "#FFD84D", idleOpacity: 1, stroke: 5, highlight: "box",
       },
-      effects: { ...quiet, intro: false },
-    },
+    ),
   },
   {
     slug: "karaoke-box", name: "Karaoke Box", category: "video", blurb: "Classic staggered karaoke",
-    style: {
-      palette: pal("#38BDF8", "#FFFFFF", "#0EA5E9"),
-      background: { videoDim: 0.15, dim: 0.5 },
-      visualizer: { kind: "none" },
-      text: {
+    style: captions(
+      pal("#38BDF8", "#FFFFFF", "#0EA5E9"),
+      { videoDim: 0.15, dim: 0.5 },
+      {
         layout: "duet", position: "bottom", weight: 700, size: 60, lineHeight: 1.6, gradient: false,
         sung: "#38BDF8", idleOpacity: 1, stroke: 5, shadow: 12,
       },
-      effects: { ...quiet, intro: false },
-    },
+    ),
   },
   {
     slug: "vcd-classic", name: "VCD Classic", category: "video", blurb: "Old-school Khmer VCD karaoke",
@@ -287,38 +282,34 @@ export const TEMPLATE_TABLE: readonly TemplateEntry[] = [
   },
   {
     slug: "broadcast", name: "Broadcast", category: "video", blurb: "News lower-third with a white pill",
-    style: {
-      palette: pal("#FFFFFF", "#F5F5F5", "#FFFFFF"),
-      background: { videoDim: 0, dim: 0.45 },
-      visualizer: { kind: "none" },
-      text: {
+    style: captions(
+      pal("#FFFFFF", "#F5F5F5", "#FFFFFF"),
+      { videoDim: 0, dim: 0.45 },
+      {
         layout: "single", position: "bottom", align: "left", size: 48, gradient: false, sung: "#F5F5F5",
         idleOpacity: 0.9, highlight: "box", plate: 0.55,
       },
-      effects: { ...quiet, intro: false, countdown: false },
-    },
+      { countdown: false },
+    ),
   },
   {
     slug: "subtitle", name: "Subtitle", category: "video", blurb: "Quiet band, soft fade",
-    style: {
-      palette: pal("#FDE047", "#FFFFFF", "#FACC15"),
-      background: { videoDim: 0, dim: 0.5 },
-      visualizer: { kind: "none" },
-      text: {
+    style: captions(
+      pal("#FDE047", "#FFFFFF", "#FACC15"),
+      { videoDim: 0, dim: 0.5 },
+      {
         layout: "single", position: "bottom", size: 50, gradient: false, sung: "#FDE047", idleOpacity: 0.95,
         highlight: "fade", plate: 0.45,
       },
-      effects: { ...quiet, countdown: false, intro: false },
-    },
+      { countdown: false },
+    ),
   },
   {
     slug: "clean", name: "Clean", category: "video", blurb: "Shadowed text, sliding underline",
-    style: {
-      palette: pal("#FFFFFF", "#FFFFFF", "#FFFFFF"),
-      background: { videoDim: 0.1, dim: 0.5 },
-      visualizer: { kind: "none" },
-      text: { layout: "single", position: "bottom", gradient: false, idleOpacity: 0.65, shadow: 22, highlight: "underline" },
-      effects: { ...quiet, intro: false },
-    },
+    style: captions(
+      pal("#FFFFFF", "#FFFFFF", "#FFFFFF"),
+      { videoDim: 0.1, dim: 0.5 },
+      { layout: "single", position: "bottom", gradient: false, idleOpacity: 0.65, shadow: 22, highlight: "underline" },
+    ),
   },
 ];
