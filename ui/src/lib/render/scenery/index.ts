@@ -20,14 +20,15 @@ export { particleCount, type Particle } from "./particles";
 export { grainShift, grainLevels } from "./grain";
 export { type SurfaceMaker, type Surface, makeSurface } from "./surface";
 
-/** Bass, kick, time and fade of a frame, with NaN read as 0. */
-function safe(f: FrameContext) {
-  return {
-    bass: Math.max(0, finite(f.bass)),
-    kick: Math.max(0, finite(f.kick)),
-    t: finite(f.t),
-    fade: finite(f.backgroundFade),
-  };
+const levels = { bass: 0, kick: 0, t: 0, fade: 0 };
+
+/** Bass, kick, time and fade of a frame, with NaN read as 0 (one object, refilled). */
+function safe(f: FrameContext): typeof levels {
+  levels.bass = Math.max(0, finite(f.bass));
+  levels.kick = Math.max(0, finite(f.kick));
+  levels.t = finite(f.t);
+  levels.fade = finite(f.backgroundFade);
+  return levels;
 }
 
 export class Scenery {

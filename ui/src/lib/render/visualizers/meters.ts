@@ -48,10 +48,10 @@ export function drawBadge(v: VisualizerInput): void {
   const { ctx, u, Z, I, eps, M, H } = v;
   const yb = H - 0.75 * M;
   ctx.fillStyle = withAlpha(v.style.text.idle, 1);
-  BADGE_BANDS.forEach((band, i) => {
-    const h = (10 + 110 * v.bars[band]! * I) * u * Z * eps;
+  for (let i = 0; i < BADGE_BANDS.length; i++) {
+    const h = (10 + 110 * v.bars[BADGE_BANDS[i]!]! * I) * u * Z * eps;
     ctx.fillRect(M + i * 18 * u, yb - h, 15 * u, h);
-  });
+  }
   const text = credit(v.artist, v.title);
   if (!text) return;
   ctx.font = `700 ${Math.round(40 * u * Z)}px ${familyList(v.style)}`;
