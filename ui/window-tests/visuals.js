@@ -42,14 +42,16 @@ const looks = [
   ['blur 6, mono', (s) => Object.assign(s.background, { blur: 6, mono: true, dim: 0 })],
   ['mono only', (s) => Object.assign(s.background, { blur: 0, mono: true, dim: 0 })],
   ['no blur', (s) => Object.assign(s.background, { blur: 0, dim: 0 })],
+  ['video, mono', (s) => Object.assign(s.background, { videoBlur: 0, mono: true, videoDim: 0 }), true],
+  ['video, blur 12, mono', (s) => Object.assign(s.background, { videoBlur: 12, mono: true, videoDim: 0 }), true],
 ];
 const shown = [];
 let sharp = 0;
-for (const [name, over] of looks) {
+for (const [name, over, asVideo] of looks) {
   const preview = v.canvas(960, 540, true);
   const exported = v.canvas(960, 540);
-  v.drawCoverFrame(preview, picture, over);
-  v.drawCoverFrame(exported, picture, over);
+  v.drawCoverFrame(preview, picture, over, asVideo);
+  v.drawCoverFrame(exported, picture, over, asVideo);
   const same = v.compare(preview, exported);
   const detail = v.detail(exported);
   if (name === 'no blur') sharp = detail;

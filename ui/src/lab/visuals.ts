@@ -15,7 +15,10 @@ import { sampleScene as renderSampleScene } from "@/lib/render/sample";
 
 export { BUILTIN_TEMPLATES, VISUALIZER_KINDS };
 export const KINDS = VISUALIZER_KINDS.filter((k) => k !== "none");
-export const EFFECTS = ["backdrop", "media", "ambience", "particles", "lightning", "titleCard", "vignette", "grain", "letterbox"] as const;
+export const EFFECTS = [
+  "backdrop", "media", "video", "videoMono", "videoBlur", "ambience", "particles", "lightning", "titleCard", "vignette",
+  "grain", "letterbox",
+] as const;
 export type Effect = (typeof EFFECTS)[number];
 
 type AnyCanvas = HTMLCanvasElement | OffscreenCanvas;
@@ -150,14 +153,14 @@ export function testPicture(W = 1600, H = 1000): OffscreenCanvas {
   return c;
 }
 
-/** The backdrop and the prepared cover layer on `target`, as the renderer draws them. */
-export function drawCoverFrame(target: AnyCanvas, image: CanvasImageSource, over: (s: Style) => void): void {
+/** The backdrop and the prepared cover layer on `target` (or `image` as a video frame), as the renderer draws them. */
+export function drawCoverFrame(target: AnyCanvas, image: CanvasImageSource, over: (s: Style) => void, asVideo = false): void {
   const ctx = ctxOf(target);
   const style = defaultStyle();
   over(style);
-  const { f, scenery } = frameOn(ctx, target.width, target.height, { style, image, levels: sampleLevels(0) });
+  const { f, scenery } = frameOn(ctx, target.width, target.height, { style, image: asVideo ? null : image, levels: sampleLevels(0) });
   scenery.backdrop(f);
-  scenery.media(f, null);
+  scenery.media(f, asVideo ? image : null);
 }
 
 /** Mean absolute difference between neighbouring pixels: how much fine detail is left. */
@@ -194,15 +197,24 @@ export function pixel(target: AnyCanvas, x: number, y: number): number[] {
 export function effectMoment(kind: Effect): Moment {
   const style = defaultStyle();
   Object.assign(style.effects, { lightning: true, vignette: true, grain: true, letterbox: true, intro: true });
-  Object.assign(style.background, { blur: kind === "media" ? 40 : 0, dim: 0.3, color: "#1d3a4f", color2: "#06101a", radial: true });
+  Object.assign(style.background, {
+    blur: kind === "media" ? 40 : 0, dim: 0.3, color: "#1d3a4f", color2: "#06101a", radial: true,
+    mono: kind === "videoMono", videoBlur: kind === "videoBlur" ? 10 : 0,
+  });
   return {
     style, image: testPicture(1200, 800), title: "ស្រឡាញ់", artist: "Vornaki", analysis: stormAnalysis(),
     lyricsIn: kind === "titleCard" ? 20 : 0, t: kind === "titleCard" ? 6 : 12.35,
   };
 }
 
+const videoFrame = (() => {
+  let frame: OffscreenCanvas | null = null;
+  return () => (frame ??= testPicture(1280, 720));
+})();
+
 function drawEffect(scenery: Scenery, f: FrameContext, kind: Effect): void {
   if (kind === "media") scenery.media(f, null);
+  else if (kind === "video" || kind === "videoMono" || kind === "videoBlur") scenery.media(f, videoFrame());
   else scenery[kind](f);
 }
 

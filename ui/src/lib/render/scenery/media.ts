@@ -31,7 +31,7 @@ export interface Softening {
 /**
  * Draws `src` at `at` onto `target` softened: into a workspace around the
  * frame (with a margin of three deviations so the edges blur like the
- * middle), shrunk by sigma / 4 because a wide blur keeps no fine detail,
+ * middle), shrunk by sigma / 2.5 because a wide blur keeps no fine detail,
  * blurred and greyed there, then drawn back at full size. Returns false when
  * no workspace could be made.
  */
@@ -39,7 +39,7 @@ export function drawSoftened(
   target: Ctx2D, src: CanvasImageSource, at: Placement, W: number, H: number, soft: Softening,
   workspace: (w: number, h: number) => Surface | null,
 ): boolean {
-  const d = Math.max(1, Math.floor(soft.sigma / 4));
+  const d = Math.max(1, Math.floor(soft.sigma / 2.5));
   const pad = Math.ceil(3 * soft.sigma);
   const ww = Math.ceil((W + 2 * pad) / d);
   const wh = Math.ceil((H + 2 * pad) / d);
@@ -102,10 +102,11 @@ export function drawVideoFrame(
   const b = bg.videoBlur * u;
   const at = coverPlacement(width, height, W, H, b > 0 ? 1.1 : 1);
   try {
-    if (b > 0 || bg.mono) {
+    if (b > 0) {
       if (!drawSoftened(ctx, video, at, W, H, { sigma: b, mono: bg.mono }, workspace)) return false;
     } else {
       ctx.drawImage(video, at.x, at.y, at.w, at.h);
+      if (bg.mono) greyOver(ctx, at);
     }
   } catch {
     return false;
@@ -118,4 +119,17 @@ export function drawVideoFrame(
     ctx.globalAlpha = alpha;
   }
   return true;
+}
+
+/**
+ * Greys what lies under `at` with the "saturation" blend of a grey: every
+ * frame of a sharp video, where reading its pixels back would cost ten times
+ * more. The grey level is the blend's luminosity (0.3 R + 0.59 G + 0.11 B).
+ */
+export function greyOver(ctx: Ctx2D, at: Placement): void {
+  const op = ctx.globalCompositeOperation;
+  ctx.globalCompositeOperation = "saturation";
+  ctx.fillStyle = "#808080";
+  ctx.fillRect(at.x, at.y, at.w, at.h);
+  ctx.globalCompositeOperation = op;
 }

@@ -151,7 +151,7 @@ describe("cover image", () => {
       expect(layer.calls("drawImage").map((op) => op.args)).toEqual([[img, ...direct]]);
     } else {
       const work = surfaces.made.map((s) => s.ctx as unknown as RecordingContext).find((c) => c.calls("getImageData").length > 0)!;
-      const d = Math.max(1, Math.floor(blur / 4));
+      const d = Math.max(1, Math.floor(blur / 2.5));
       const pad = Math.ceil(3 * blur);
       const [src, x, y, w, h] = work.calls("drawImage")[0]!.args as [unknown, number, number, number, number];
       expect(src).toBe(img);
@@ -229,6 +229,22 @@ describe("video background", () => {
     expect(ctx.ops[0]!.args.slice(1)).toEqual([0, 0, 1280, 720]);
     expect(ctx.ops[0]!.state.globalAlpha).toBe(1); // not faded with the background
     if (ops === 2) expect(ctx.ops[1]!.state.globalAlpha).toBe(0.4);
+  });
+  it.each([
+    ["mono, sharp: greyed by a saturation blend over the video", 0, ["drawImage", "fillRect"], "saturation"],
+    ["mono, blurred 10: through the shrunk workspace, one draw back", 10, ["drawImage"], "source-over"],
+  ])("%s", (_n, videoBlur, names, op) => {
+    const style = styled((s) => Object.assign(s.background, { mono: true, videoBlur, videoDim: 0 }));
+    const { scenery, ctx, frame, surfaces } = setup(1280, 720, { style });
+    scenery.media(frame(), { videoWidth: 640, videoHeight: 360 } as unknown as CanvasImageSource);
+    expect(ctx.ops.map((o) => o.name)).toEqual(names);
+    expect(ctx.ops.at(-1)!.state.globalCompositeOperation).toBe(op);
+    expect(surfaces.made.length).toBe(videoBlur > 0 ? 1 : 0);
+    if (videoBlur > 0) {
+      const work = surfaces.made[0]!.ctx as unknown as RecordingContext;
+      expect(work.calls("getImageData")).toHaveLength(1);
+      expect((work.calls("drawImage")[0]!.args[3] as number) * 2).toBeCloseTo(1280 * 1.1, 6); // 10% larger; sigma 10u = 6.7 px, shrunk by 2
+    }
   });
   it.each([
     ["a frame 0 wide", { videoWidth: 0, videoHeight: 360 }, true],
