@@ -88,8 +88,10 @@ int run(int argc, char** argv) {
   vnk_shell::Builder builder;
   builder.dialog_service();
   builder.opener_service(true);
-  // Never destroyed: jobs may still hold it while the process ends.
-  Engine& engine = *new Engine(module_backends(engines_module_path()));
+  // Never destroyed: jobs may still hold it while the process ends. A static
+  // keeps it reachable, so leak checkers do not count it.
+  static Engine* const kept = new Engine(module_backends(engines_module_path()));
+  Engine& engine = *kept;
   builder.setup([&engine, documents = cli.documents](vnk_shell::App& app) { queue_open(engine, app, documents); });
   builder.invoke_handler([&engine](vnk_shell::App& app, Request request, Responder respond) {
     return Dispatcher(engine, app, Executor::shared()).dispatch(std::move(request), std::move(respond));
