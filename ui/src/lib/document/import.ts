@@ -18,7 +18,7 @@ function queued<T>(key: object, job: () => Promise<T>): Promise<T> {
   return run;
 }
 
-const blobOf = (record: MediaRecord) => new Blob([record.data.slice()], { type: record.type });
+const blobOf = (record: MediaRecord) => new Blob([record.data as Uint8Array<ArrayBuffer>], { type: record.type });
 
 /** The media ids a project's blobs are stored under. */
 export function mediaIds(project: Project): string[] {
