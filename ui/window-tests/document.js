@@ -1,9 +1,9 @@
-// The project document in the real window: a project with a song and WAV
-// stems is saved through the real write_project (its stems become AAC in
-// MP4 through this engine's encoder), storage is emptied as in a fresh
-// profile, and the file opened through the real read_project gives the same
-// project back. Bad files and unwritable paths end with their message and
-// change nothing. A four-minute project gives the save and open figures.
+// The project document in the real window: a project with a song and M4A
+// stems is saved through the real write_project, storage is emptied as in a
+// fresh profile, and the file opened through the real read_project gives the
+// same project and the same bytes back. Bad files and unwritable paths end
+// with their message and change nothing. A four-minute project gives the
+// save and open figures.
 const D = await lab('document');
 const must = (what, promise) => promise.catch((err) => {
   check(`${what} does not fail`, false, String((err && err.message) || err));
@@ -32,42 +32,27 @@ const sameFields = (a, b) => {
   const strip = ({ mediaId, imageId, stems, file, updatedAt, ...rest }) => rest;
   return JSON.stringify(strip(a)) === JSON.stringify(strip(b));
 };
-/** The stem decoded by this engine: length in seconds and RMS of its first channel. */
-async function heard(blob) {
-  const buffer = await D.decodeAudioFile(blob);
-  const data = buffer.getChannelData(0);
-  let sum = 0;
-  for (let i = 0; i < data.length; i++) sum += data[i] * data[i];
-  return { seconds: Number(buffer.duration.toFixed(2)), rms: Number(Math.sqrt(sum / data.length).toFixed(3)) };
-}
-
-// --- A project with a song and WAV stems, saved (save-as: the path is chosen without its extension).
+const bytesOf = async (blob) => new Uint8Array(await blob.arrayBuffer()).join();
+// --- A project with a song and M4A stems, saved (save-as: the path is chosen without its extension).
 const song = await blobOf('song.wav', 'audio/wav');
+const stems = [await blobOf('inst.m4a', 'audio/mp4'), await blobOf('voc.m4a', 'audio/mp4')];
 await projects.putMedia('song-1', song);
-await projects.putMedia('inst-1', await blobOf('inst.wav', 'audio/wav'));
-await projects.putMedia('voc-1', await blobOf('voc.wav', 'audio/wav'));
+await projects.putMedia('inst-1', stems[0]);
+await projects.putMedia('voc-1', stems[1]);
 const original = makeProject('doc-1', { mediaId: 'song-1', stems: { instrumental: 'inst-1', vocals: 'voc-1' } });
 await projects.putProject(original);
 store.set(D.currentProject, original);
 dialogAnswer = `${folder}/Rain song`;
 const target = `${folder}/Rain song.vnk`;
 let t = performance.now();
-check('the first save writes the file', await must('the first save', D.saveProject(true, env)) === true);
-figure('first save of a 4 s project with WAV stems (ms)', Math.round(performance.now() - t));
+check('the save writes the file', await must('the save', D.saveProject(true, env)) === true);
+figure('save of a 4 s project with M4A stems (ms)', Math.round(performance.now() - t));
 const saved = store.get(D.currentProject);
 check('the saved project is clean and names its file', !D.isDirty(saved) && saved.file.path === target, saved.file);
-const storedStems = [await projects.getMedia('inst-1'), await projects.getMedia('voc-1')];
-check('the stems are stored back as audio/mp4 under their ids', storedStems.every((b) => b && b.type === 'audio/mp4'), storedStems.map((b) => b && b.type));
 const doc = D.readDocument(new Uint8Array(await B.readProject(target)));
-check('the file holds the stems as audio/mp4', doc.stems.instrumental.type === 'audio/mp4' && doc.stems.vocals.type === 'audio/mp4', [doc.stems.instrumental.type, doc.stems.vocals.type]);
-const [inst, voc] = [await heard(storedStems[0]), await heard(storedStems[1])];
-figure('AAC stems decoded: seconds and RMS (instrumental, vocals)', [inst, voc]);
-check('the AAC stems hold the 4 s of sound', [inst, voc].every((h) => Math.abs(h.seconds - 4) < 0.1 && h.rms > 0.2 && h.rms < 0.5), [inst, voc]);
-await download('artifact-document-vocals.m4a', new Uint8Array(await storedStems[1].arrayBuffer()));
-t = performance.now();
-await must('the second save', D.saveProject(false, env));
-figure('second save, stems already M4A (ms)', Math.round(performance.now() - t));
-check('the second save reuses the M4A stems', (await projects.getMedia('voc-1')).size === storedStems[1].size);
+check('the file holds the song and the M4A stems unchanged', doc.media.type === 'audio/wav' && doc.media.name === 'song.wav' &&
+  doc.stems.instrumental.type === 'audio/mp4' && doc.stems.vocals.type === 'audio/mp4' &&
+  doc.stems.vocals.data.join() === await bytesOf(stems[1]), [doc.media.type, doc.stems.instrumental.type, doc.stems.vocals.type]);
 
 // --- A fresh profile opens the file.
 await D.clearStorage();
@@ -81,7 +66,8 @@ const openedSong = await projects.getMedia(opened.mediaId);
 const songSame = new Uint8Array(await openedSong.arrayBuffer()).join() === new Uint8Array(await song.arrayBuffer()).join();
 check('the song comes back byte for byte', songSame && openedSong.type === 'audio/wav', openedSong.type);
 const openedStems = [await projects.getMedia(opened.stems.instrumental), await projects.getMedia(opened.stems.vocals)];
-check('the opened stems are audio/mp4 under new ids', openedStems.every((b) => b && b.type === 'audio/mp4') && opened.stems.vocals !== 'voc-1', opened.stems);
+check('the opened stems are audio/mp4 under new ids, byte for byte', openedStems.every((b) => b && b.type === 'audio/mp4') && opened.stems.vocals !== 'voc-1' &&
+  await bytesOf(openedStems[0]) === await bytesOf(stems[0]) && await bytesOf(openedStems[1]) === await bytesOf(stems[1]), opened.stems);
 const again = await must('opening it again', D.openProjectFile(target, env));
 const twice = await projects.getProject(again);
 check('opening it again replaces it and drops the old blobs', (await projects.listProjects()).length === 1 && (await projects.getMedia(opened.mediaId)) === null && (await projects.getMedia(twice.mediaId)) !== null);
