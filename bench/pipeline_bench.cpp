@@ -132,11 +132,11 @@ void BM_PipelineTextFrontEnd(benchmark::State& state) {
   std::size_t entries = 0;
   for (auto _ : state) {
     auto words = s.aligner->words(s.lyrics);
-    entries = words.size();
+    entries = words ? words->size() : 0;
     benchmark::DoNotOptimize(words);
   }
   state.counters["word_entries"] = static_cast<double>(entries);
-  state.counters["targets"] = static_cast<double>(zelto::pipeline::targets_of(s.aligner->words(s.lyrics)).size());
+  state.counters["targets"] = static_cast<double>(zelto::pipeline::targets_of(s.aligner->words(s.lyrics).value()).size());
   label(state);
 }
 BENCHMARK(BM_PipelineTextFrontEnd)->Unit(benchmark::kMillisecond);
@@ -153,7 +153,7 @@ BENCHMARK(BM_PipelineEmissions)->Unit(benchmark::kMillisecond);
 
 void BM_PipelineForcedAlignment(benchmark::State& state) {
   Song& s = song();
-  const auto words = s.aligner->words(s.lyrics);
+  const auto words = s.aligner->words(s.lyrics).value();
   const auto m = s.aligner->emissions(s.samples);
   if (!m) {
     state.SkipWithError(m.error().text().c_str());

@@ -1,6 +1,8 @@
 // The romanizer with the embedded lexicon, transducer and segmentation model:
 // uncached and cached words per second, on 5,000 distinct lyric-like words
-// (one to three lexicon words run together, as lyrics write them).
+// (one to three lexicon words run together, as lyrics write them); and how
+// the word cover and the guess grow with one long run of a consonant (the
+// complexity fit should read N, not N^2 or N^3).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -96,5 +98,36 @@ void BM_RomanizeCached(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_RomanizeCached)->Unit(benchmark::kMicrosecond);
+
+std::string repeated(std::string_view letter, std::int64_t n) {
+  std::string out;
+  for (std::int64_t i = 0; i < n; ++i) out += letter;
+  return out;
+}
+
+// One step of the romanizer on a run of range(0) letters.
+template <class Step>
+void long_run(benchmark::State& state, std::string_view letter, Step step) {
+  Fixture& f = fixture();
+  if (!f.error.empty()) {
+    state.SkipWithError(f.error.c_str());
+    return;
+  }
+  const std::string run = repeated(letter, state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(step(*f.romanizer, run));
+  state.SetComplexityN(state.range(0));
+}
+
+// ក: many pieces of the run are lexicon words, so the cover looks up a lot.
+void BM_CoverLongRun(benchmark::State& state) {
+  long_run(state, "\u1780", [](Romanizer& r, const std::string& run) { return r.cover(run); });
+}
+BENCHMARK(BM_CoverLongRun)->RangeMultiplier(4)->Range(256, 65536)->Complexity()->Unit(benchmark::kMillisecond);
+
+// ខ: the run is one unlisted piece, guessed by the transducer in runs.
+void BM_GuessLongRun(benchmark::State& state) {
+  long_run(state, "\u1781", [](Romanizer& r, const std::string& run) { return r.guess(run); });
+}
+BENCHMARK(BM_GuessLongRun)->RangeMultiplier(4)->Range(256, 16384)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <fst/vector-fst.h>
 
 #include "fst_model.hpp"
+#include "layout.hpp"
 
 namespace pemra::decode {
 namespace {
@@ -57,9 +58,10 @@ class LogCapture {
 std::optional<std::string> damage(const fst::StdVectorFst& fst) {
   const auto states = fst.NumStates();
   const auto start = fst.Start();
-  if (start != fst::kNoStateId && (start < 0 || start >= states)) {
-    return "start state " + std::to_string(start) + " does not exist";
-  }
+  // Without a start state nothing can be decoded, and OpenFst's property
+  // check reads out of bounds on one that has states but no start.
+  if (start == fst::kNoStateId) return std::string("the transducer has no start state");
+  if (start < 0 || start >= states) return "start state " + std::to_string(start) + " does not exist";
   for (fst::StdArc::StateId s = 0; s < states; ++s) {
     for (fst::ArcIterator<fst::StdVectorFst> arcs(fst, s); !arcs.Done(); arcs.Next()) {
       const fst::StdArc& arc = arcs.Value();
@@ -80,6 +82,7 @@ std::optional<std::string> damage(const fst::StdVectorFst& fst) {
 vnk::Expected<Model, Error> Model::from_bytes(const std::uint8_t* data, std::size_t size,
                                               std::string_view delim) {
   quiet_library_errors();
+  if (auto why = layout_damage(data, size)) return vnk::fail(Error{Error::Kind::ErrorFst, *why});
   std::unique_ptr<fst::StdVectorFst> fst;
   std::string message;
   {

@@ -20,7 +20,8 @@ std::uint16_t u16(const std::string& b, std::size_t at) {
 
 std::vector<float> floats(const char* data, std::size_t bytes) {
   std::vector<float> out(bytes / 4);
-  std::memcpy(out.data(), data, out.size() * 4);
+  // An empty vector's data() may be null, which memcpy may not be given.
+  if (!out.empty()) std::memcpy(out.data(), data, out.size() * 4);
   return out;
 }
 

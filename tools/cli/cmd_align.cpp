@@ -1,6 +1,8 @@
 // emissions MODEL.onnx AUDIO: frame count and the best label per frame.
 // ctc-align: forced alignment of JSON given on standard input.
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -56,6 +58,18 @@ ordered_json floats(const std::vector<float>& values) {
   return out;
 }
 
+// A label id as JSON gives it: a whole number, below the number of columns
+// when there are frames (and within 32 bits in any case).
+std::optional<std::string> bad_label_id(const ordered_json& v, std::string_view what, const zelto::Matrix& m) {
+  if (!v.is_number_integer()) return std::string(what) + " id is not a whole number: " + v.dump();
+  const bool negative = !v.is_number_unsigned() && v.get<std::int64_t>() < 0;
+  const bool too_big = !negative && v.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max();
+  if (negative || too_big || (m.rows > 0 && v.get<std::uint64_t>() >= m.cols)) {
+    return std::string(what) + " id out of range: " + v.dump();
+  }
+  return std::nullopt;
+}
+
 int ctc_align(cli::Args args) {
   if (!args.empty()) return cli::usage("ctc-align");
   const ordered_json in = ordered_json::parse(cli::read_file("-"));
@@ -65,16 +79,18 @@ int ctc_align(cli::Args args) {
     if (rows[t].size() != m.cols) return cli::fail("emission rows differ in length");
     for (std::size_t c = 0; c < m.cols; ++c) m.at(t, c) = rows[t][c].get<float>();
   }
-  const auto targets = in.at("targets").get<std::vector<std::uint32_t>>();
-  for (std::uint32_t id : targets) {
-    if (id >= m.cols && m.rows > 0) return cli::fail("target id out of range: " + std::to_string(id));
+  std::vector<std::uint32_t> targets;
+  for (const auto& id : in.at("targets")) {
+    if (auto bad = bad_label_id(id, "target", m)) return cli::fail(*bad);
+    targets.push_back(id.get<std::uint32_t>());
   }
   const auto labels = in.at("labels").get<std::vector<std::string>>();
-  const auto blank = in.at("blank").get<std::uint32_t>();
+  const auto& blank_id = in.at("blank");
   const auto blank_text = in.at("blank_text").get<std::string>();
   const auto separator = in.at("separator").get<std::string>();
   if (labels.size() != targets.size()) return cli::fail("labels and targets differ in length");
-  if (m.rows > 0 && blank >= m.cols) return cli::fail("blank id out of range: " + std::to_string(blank));
+  if (auto bad = bad_label_id(blank_id, "blank", m)) return cli::fail(*bad);
+  const auto blank = blank_id.get<std::uint32_t>();
 
   auto path = zelto::align::forced_align(m, targets, blank);
   if (!path) return cli::fail(path.error().text());

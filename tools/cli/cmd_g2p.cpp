@@ -82,7 +82,11 @@ int phones(cli::Args args) {
   const auto model = cli::open_g2p_model(o->model);
   if (!model) return cli::fail(model.error().as_error().chain());
   const G2p front_end = G2p::with_model(cli::open_lexicon(o->lexicon), *model);
-  for (const std::string& word : o->words) std::cout << front_end.phones(word).value_or("") << '\n';
+  for (const std::string& word : o->words) {
+    const auto phones = front_end.pronounce(word);
+    if (!phones) return cli::fail(phones.error().text());
+    std::cout << phones->value_or("") << '\n';
+  }
   return 0;
 }
 

@@ -17,6 +17,26 @@ err=$(echo '{"emissions":[[0,0]],"targets":[0,0],"blank":1,"labels":["a","a"],"b
 check "ctc-align too short" "audio is too short for the transcript: 1 frames < 3 required CTC states" "$err"
 check "ctc-align exit status" 1 "$rc"
 
+# ctc-align: label ids must be whole numbers within the emission columns.
+ctc_ids() {  # ctc_ids TARGETS BLANK
+  echo '{"emissions":[[0,0,0]],"targets":'"$1"',"blank":'"$2"',"labels":["a"],"blank_text":"-","separator":"|"}' |
+    "$VNK_CLI" ctc-align 2>&1 >/dev/null
+  echo "exit $?"
+}
+while IFS='|' read -r targets blank expected; do
+  check "ctc-align ids $targets $blank" "$expected
+exit 1" "$(ctc_ids "$targets" "$blank")"
+done <<'CASES'
+[1099511627776]|2|target id out of range: 1099511627776
+[3]|2|target id out of range: 3
+[-1]|2|target id out of range: -1
+[2.5]|2|target id is not a whole number: 2.5
+["1"]|2|target id is not a whole number: "1"
+[1]|1099511627776|blank id out of range: 1099511627776
+[1]|3|blank id out of range: 3
+[1]|1.0|blank id is not a whole number: 1.0
+CASES
+
 # emissions: 1 s of silence through the equal-scores network: 50 frames, and
 # the first label wins every tie.
 head -c 64000 /dev/zero > "$tmp/silence.f32"
@@ -57,6 +77,8 @@ check "g2p missing symbols" "g2p model: FST is missing input symbol table 1" "$e
 printf 'abc\tab..c.\n' > "$tmp/lexicon.tsv"
 out=$("$VNK_CLI" phones --lexicon "$tmp/lexicon.tsv" --g2p "$fst" ABC កា x '!!' | tr '\n' '/')
 check "phones" "ab.c/ka///" "$out"
+err=$("$VNK_CLI" phones --lexicon "$tmp/lexicon.tsv" --g2p "$fst" "$(printf 'x%.0s' {1..257})" 2>&1); rc=$?
+check "phones of a word too long" 'the word "xxxxxxxxxxxxxxxxxxxxxxxx…" is too long to pronounce (257 letters; the most is 256) 1' "$err $rc"
 
 # align: a synthetic recording whose frames the label network reads as
 # blank blank k k a a | blank m m a a blank blank; the Vietnamese segmentation
@@ -71,7 +93,7 @@ with open(sys.argv[1], "wb") as f:
 PY
 printf 'ka\nma\n' > "$tmp/lyrics.txt"
 printf 'ka\tka\nma\tma\n' > "$tmp/lexicon.tsv"
-crf="$here/../../../shared/data/crfsuite/vi-ws.crfsuite"
+crf="${VNK_SHARED:-$here/../../../shared}/data/crfsuite/vi-ws.crfsuite"
 models=(--acoustic "$ZELTO_FIXTURES/label34.onnx" --crf "$crf" --lexicon "$tmp/lexicon.tsv" --g2p "$fst")
 out=$("$VNK_CLI" align --lyrics "$tmp/lyrics.txt" "${models[@]}" "$tmp/song.f32")
 check "align" '[{"text":"ka","start":0.0,"end":0.12},{"text":"ma","start":0.14,"end":0.28}]' "$out"

@@ -5,7 +5,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/check.sh"
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
-crf="$here/../../../shared/data/crfsuite/vi-ws.crfsuite"
+crf="${VNK_SHARED:-$here/../../../shared}/data/crfsuite/vi-ws.crfsuite"
 
 # normalize: each line on its own; text outside Khmer syllables unchanged.
 out=$(printf '\xe1\x9e\x80\xe1\x9e\xb6\xe1\x9f\x92\xe1\x9e\x80 ok\nplain\n' | "$VNK_CLI" normalize)

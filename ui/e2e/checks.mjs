@@ -94,9 +94,34 @@ export const checks = [
       await pct.press("Enter");
       assert.equal((await values()).idleOpacity, 1);
       await page.getByLabel("Idle colour").click();
-      await page.getByTestId("sv-square").last().waitFor();
+      const square = page.getByTestId("sv-square").last();
+      await square.waitFor();
       await page.screenshot({ path: join(artifacts, "gallery-picker.png") });
+      // A drag inside the opened picker sets the colour; the field's opacity
+      // (half, so that any pointer position would change it) stays.
       await page.keyboard.press("Escape");
+      await pct.focus();
+      await pct.fill("50");
+      await pct.press("Enter");
+      await page.getByLabel("Idle colour").click();
+      await square.waitFor();
+      const before = await values();
+      assert.equal(before.idleOpacity, 0.5);
+      const box = await square.boundingBox();
+      await page.mouse.move(box.x + 10, box.y + 10);
+      await page.mouse.down();
+      for (let k = 1; k <= 8; k++) await page.mouse.move(box.x + 10 + k * 0.1 * box.width, box.y + 10 + k * 0.08 * box.height);
+      await page.mouse.up();
+      const after = await values();
+      assert.notEqual(after.idle, before.idle);
+      assert.equal(after.idleOpacity, before.idleOpacity);
+      await page.screenshot({ path: join(artifacts, "gallery-picker-dragged.png") });
+      await page.keyboard.press("Escape");
+      // Focusing and leaving a colour field commits nothing.
+      const outline = page.getByLabel("Hex colour").nth(1);
+      await outline.focus();
+      await outline.blur();
+      assert.equal((await values()).stroke, "#24B1B1");
     },
   ],
   [

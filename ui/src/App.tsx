@@ -5,6 +5,7 @@ import { TooltipProvider } from "@/components/ui/tooltip";
 import { Home } from "@/routes/Home";
 
 const Gallery = lazy(() => import("@/routes/Gallery"));
+const RendererPreview = lazy(() => import("@/routes/RendererPreview"));
 
 // Hash routes: the native side serves only the files of its asset table, so a
 // reload of any route must still ask for index.html.
@@ -18,6 +19,7 @@ const router = createHashRouter([
       </Suspense>
     ),
   },
+  { path: "/renderer", element: <Suspense fallback={null}><RendererPreview /></Suspense> },
 ]);
 
 export function App() {

@@ -1,4 +1,5 @@
-export interface FakeFace { id: number; weight: number; italic: boolean; data?: Uint8Array }
+/** A face whose file is `gone` is listed by font_faces but font_data refuses it. */
+export interface FakeFace { id: number; weight: number; italic: boolean; data?: Uint8Array; gone?: boolean }
 export interface FakeRequest { json: Record<string, unknown> | null; raw: Uint8Array | null; headers: Record<string, string> }
 export interface FakeConfig {
   title?: string;

@@ -116,7 +116,7 @@ export function createFakeNative(config = {}) {
       const bad = argError("font_data", "id", req.json);
       if (bad) return reject(bad);
       const face = Object.values(fonts).flat().find((f) => f.id === req.json.id);
-      if (!face) return reject("unknown font");
+      if (!face || face.gone) return reject("unknown font");
       return bytes(face.data ?? new Uint8Array([0, 1, 0, 0]));
     },
     read_project(req) {

@@ -50,6 +50,7 @@ for set in "$@"; do
   case $set in
     analysis)
       ff -i song.wav -c:a aac -b:a 128k song.m4a
+      ff -i song.wav -c:a libmp3lame -b:a 128k song.mp3
       ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=2" -ac 2 -c:a ac3 ac3.mka
       ff -f lavfi -i "testsrc=size=64x64:rate=10" -t 1 -c:v mpeg4 video.mp4
       head -c 20000 /dev/urandom > noise.bin

@@ -9,8 +9,13 @@ const check = (name, ok, detail) => {
 };
 const figure = (name, value) => { figures[name] = value; };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-// The page's own modules, by folder name in src/lab/.
-const lab = (name) => window.__vnkLab(name);
+// The page's own modules, by folder name in src/lab/. On a busy machine the
+// page's module script may still be running when the test starts: wait for it.
+async function lab(name) {
+  for (let i = 0; i < 300 && !window.__vnkLab; i++) await sleep(50);
+  if (!window.__vnkLab) throw new Error('the page never offered its lab');
+  return window.__vnkLab(name);
+}
 // A file made by NAME.fixtures.sh.
 async function fixture(name) {
   const r = await fetch('/_test/files/' + encodeURIComponent(name));

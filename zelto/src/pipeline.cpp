@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "vnk/lines.hpp"
@@ -36,6 +37,10 @@ std::string PipelineError::text() const {
       return model.text();
     case Kind::Align:
       return align.text();
+    case Kind::WordTooLong:
+      return g2p.text();
+    case Kind::NotFiniteAudio:
+      return "the audio holds samples that are not finite numbers";
   }
   return {};
 }
@@ -47,6 +52,8 @@ vnk::Error PipelineError::as_error() const {
     case Kind::Align:
       return align.as_error();
     case Kind::EmptyTranscript:
+    case Kind::WordTooLong:
+    case Kind::NotFiniteAudio:
       break;
   }
   return vnk::Error(text());
@@ -61,7 +68,7 @@ std::vector<std::string_view> transcript_lines(std::string_view transcript) {
 Aligner::Aligner(model::AcousticModel acoustic, Segment segmenter, text::g2p::G2p g2p)
     : acoustic_(std::move(acoustic)), segmenter_(std::move(segmenter)), g2p_(std::move(g2p)) {}
 
-std::vector<WordEntry> Aligner::words(std::string_view transcript) {
+vnk::Expected<std::vector<WordEntry>, PipelineError> Aligner::words(std::string_view transcript) {
   std::vector<WordEntry> words;
   for (std::string_view line : transcript_lines(transcript)) {
     if (blank_line(line)) continue;
@@ -69,8 +76,9 @@ std::vector<WordEntry> Aligner::words(std::string_view transcript) {
     if (!tokens) continue;  // the line is lost; the rest still aligns
     text::verbalize::repeater::expand_tokens(*tokens);
     for (std::string& token : *tokens) {
-      const auto phones = g2p_.phones(text::verbalize::token(token));
-      std::vector<std::uint32_t> ids = phones ? vocab::encode(*phones) : std::vector<std::uint32_t>{};
+      const auto phones = g2p_.pronounce(text::verbalize::token(token));
+      if (!phones) return vnk::fail(PipelineError{PipelineError::Kind::WordTooLong, {}, {}, phones.error()});
+      std::vector<std::uint32_t> ids = *phones ? vocab::encode(**phones) : std::vector<std::uint32_t>{};
       if (!ids.empty()) {
         words.push_back(WordEntry{std::move(token), std::move(ids)});
       } else if (!words.empty()) {
@@ -130,8 +138,13 @@ std::vector<Alignment> to_seconds(std::span<const align::WordSpan> spans, std::s
 
 vnk::Expected<std::vector<Alignment>, PipelineError> Aligner::align(std::span<const float> samples,
                                                                     std::string_view transcript) {
-  const std::vector<WordEntry> entries = words(transcript);
+  auto found = words(transcript);
+  if (!found) return vnk::fail(std::move(found).error());
+  const std::vector<WordEntry> entries = std::move(found).value();
   if (entries.empty()) return vnk::fail(PipelineError{PipelineError::Kind::EmptyTranscript, {}, {}});
+  if (!std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); })) {
+    return vnk::fail(PipelineError{PipelineError::Kind::NotFiniteAudio, {}, {}});
+  }
   auto m = emissions(samples);
   if (!m) return vnk::fail(PipelineError{PipelineError::Kind::Model, std::move(m).error(), {}});
   auto spans = align_words(*m, entries);

@@ -113,6 +113,40 @@ TEST(G2pJoiner, PiecesArePronouncedOneByOne) {
   for (const auto& [word, phones] : cases) EXPECT_EQ(g.phones(word), phones) << word;
 }
 
+TEST(G2pLongWords, AWordOfMoreThanTheMostLettersIsRefused) {
+  using zelto::text::g2p::kLongestWord;
+  const std::string longest(kLongestWord, 'y');
+  const std::string listed(kLongestWord + 1, 'k');
+  const G2p g = G2p::with_model(listed + "\tk\n", small_model());
+  const std::string refused = "is too long to pronounce (" + std::to_string(kLongestWord + 1) + " letters; the most is " +
+                              std::to_string(kLongestWord) + ")";
+  struct Case {
+    std::string word;
+    std::optional<std::string> phones;  // nothing: refused
+  };
+  std::string decoded;
+  for (std::size_t i = 0; i < kLongestWord; ++i) decoded += i == 0 ? "a" : ".a";
+  const Case cases[] = {
+      {longest, decoded},                              // the most letters still decode
+      {longest + "!!  12", decoded},                   // only kept letters count
+      {listed, "k"},                                   // a lexicon word is never refused
+      {longest + "y", std::nullopt},
+      {"ab\u2581" + longest + "Y", std::nullopt},     // one joined piece too long refuses the word
+  };
+  for (const Case& c : cases) {
+    const auto got = g.pronounce(c.word);
+    if (c.phones) {
+      ASSERT_TRUE(got) << got.error().text();
+      EXPECT_EQ(*got, c.phones);
+    } else {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error().kind, zelto::text::g2p::G2pError::Kind::WordTooLong);
+      EXPECT_EQ(got.error().text(), "the word \"yyyyyyyyyyyyyyyyyyyyyyyy\u2026\" " + refused);
+      EXPECT_EQ(g.phones(c.word), std::nullopt);
+    }
+  }
+}
+
 TEST(G2pModel, DecoderErrorsBecomeModelErrors) {
   const auto damaged = G2p::open_bytes(bytes_of("not a transducer"));
   ASSERT_FALSE(damaged);

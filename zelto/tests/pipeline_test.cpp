@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -34,6 +35,11 @@ std::vector<float> recording(const std::vector<std::string>& frames, std::size_t
     samples.insert(samples.end(), kHop, static_cast<float>(id));
   }
   samples.insert(samples.end(), extra_samples, static_cast<float>(zelto::vocab::kBlank));
+  return samples;
+}
+
+std::vector<float> with_sample(std::vector<float> samples, std::size_t at, float value) {
+  samples.at(at) = value;
   return samples;
 }
 
@@ -127,10 +133,12 @@ TEST(Aligner, TextSideBuildsWordEntries) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;
-    for (const auto& w : a.words(c.transcript)) got.push_back(w.text);
+    const auto words = a.words(c.transcript);
+    ASSERT_TRUE(words) << c.what;
+    for (const auto& w : *words) got.push_back(w.text);
     EXPECT_EQ(got, c.texts) << c.what;
   }
-  const auto entries = a.words("ka\nma 25");
+  const auto entries = *a.words("ka\nma 25");
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].ids, (Ids{9, 1}));
   EXPECT_EQ(entries[2].ids, zelto::vocab::encode("m.pej.pram"));
@@ -155,7 +163,7 @@ TEST(Aligner, RunsASegmenterItOwns) {
   auto g2p_model = zelto::text::g2p::G2p::open_bytes(fixture_bytes("g2p_small.fst"));
   ASSERT_TRUE(g2p_model);
   Aligner a(label_network(), segment, zelto::text::g2p::G2p::with_model(kLexicon, *g2p_model));
-  const auto words = a.words("ka\nfail\nma");
+  const auto words = *a.words("ka\nfail\nma");
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(words[0].text, "ka!");
   EXPECT_EQ(words[1].text, "ma!");
@@ -173,7 +181,9 @@ TEST(Aligner, WithTheWordSegmenter) {
   Aligner a(label_network(), zelto::pipeline::segment_with(std::move(segmenter).value()),
             zelto::text::g2p::G2p::with_model(kLexicon, *g2p_model));
   std::vector<std::string> got;
-  for (const auto& w : a.words("ka ma\nកាខា ! 25")) got.push_back(w.text);
+  const auto segmented = a.words("ka ma\nកាខា ! 25");
+  ASSERT_TRUE(segmented);
+  for (const auto& w : *segmented) got.push_back(w.text);
   EXPECT_EQ(got, (std::vector<std::string>{"ka ", "ma", "កា", "ខា ! ", "25"}));
   const auto samples = recording({"_", "_", "k", "k", "a", "a", "|", "_", "m", "m", "a", "a", "_", "_"});
   const auto words = a.align(samples, "ka ma");
@@ -193,6 +203,8 @@ TEST(Aligner, ErrorsAndTheirTexts) {
     std::string text;
   };
   const std::string empty = "the transcript has no pronounceable words";
+  const std::string not_finite = "the audio holds samples that are not finite numbers";
+  const std::string long_word = "ka " + std::string(300, 'y') + " ma";  // the text side fails first
   const Case cases[] = {
       {"empty", ka, "", Kind::EmptyTranscript, empty},
       {"blank lines", ka, "\n  \n\t\n", Kind::EmptyTranscript, empty},
@@ -201,6 +213,10 @@ TEST(Aligner, ErrorsAndTheirTexts) {
       {"too short", recording({"k"}), "ka ma", Kind::Align,
        "audio is too short for the transcript: 1 frames < 5 required CTC states"},
       {"shorter than a frame", std::vector<float>(100, 0.0f), "ka", Kind::Align, "empty emission matrix"},
+      {"a word too long to pronounce", {}, long_word.c_str(), Kind::WordTooLong,
+       "the word \"yyyyyyyyyyyyyyyyyyyyyyyy\u2026\" is too long to pronounce (300 letters; the most is 256)"},
+      {"a NaN sample", with_sample(ka, 2, std::nanf("")), "ka", Kind::NotFiniteAudio, not_finite},
+      {"an infinite sample", with_sample(ka, 0, -INFINITY), "ka", Kind::NotFiniteAudio, not_finite},
   };
   for (const Case& c : cases) {
     const auto r = a.align(c.samples, c.transcript);

@@ -5,10 +5,14 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
+#include "text/segment_attributes.hpp"
 #include "vnk/utf8.hpp"
+#include "zelto/crf.hpp"
 
 namespace {
 
@@ -243,6 +247,98 @@ TEST(Segment, WordsAlwaysConcatenateToTheInput) {
   auto words = ka.segment(long_text);
   ASSERT_TRUE(words);
   EXPECT_EQ(join(*words), long_text);
+}
+
+// A model that knows many of the attribute names of some random texts (and
+// a few it will never see), with random weights for two labels.
+std::vector<std::uint8_t> random_weights_model(std::mt19937& rng) {
+  ModelContents contents;
+  contents.labels = {"0", "1"};
+  std::set<std::string> names = {"ns", "ns-1", "ns+1", "ns+2", "BOS", "EOS", "never seen"};
+  for (int t = 0; t < 60; ++t) {
+    const std::string text = random_text(rng, 40);
+    const auto c = clusters(text);
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      for (const auto& a : features(c, i)) {
+        if (rng() % 3 != 0 && a.name.find('\0') == std::string::npos) names.insert(a.name);
+      }
+    }
+  }
+  contents.attributes.assign(names.begin(), names.end());
+  std::uniform_real_distribution<double> weight(-2.0, 2.0);
+  for (std::uint32_t a = 0; a < contents.attributes.size(); ++a) {
+    for (std::uint32_t label : {0u, 1u}) {
+      if (rng() % 4 != 0) contents.states.push_back({a, label, weight(rng)});
+    }
+  }
+  for (std::uint32_t from : {0u, 1u}) {
+    for (std::uint32_t to : {0u, 1u}) contents.transitions.push_back({from, to, weight(rng)});
+  }
+  return zelto::crf::write_model(contents);
+}
+
+std::shared_ptr<const zelto::crf::Model> parsed(std::vector<std::uint8_t> bytes) {
+  auto model = zelto::crf::Model::parse(std::move(bytes));
+  if (!model) throw std::runtime_error(model.error().text());
+  return std::make_shared<const zelto::crf::Model>(std::move(model).value());
+}
+
+// Texts whose clusters repeat (so remembered ids are used), with a NUL now
+// and then (a name ends at its first NUL).
+std::string repeating_text(std::mt19937& rng, std::size_t length) {
+  std::string out = random_text(rng, length);
+  if (rng() % 5 == 0) out.insert(out.size() / 2, std::string(1, '\0') + "x");
+  return out;
+}
+
+TEST(SegmentAttributes, IdsAreThoseOfTheAttributeNamesInOrder) {
+  std::mt19937 rng(11);
+  const auto model = parsed(random_weights_model(rng));
+  // Remembering at most 50 clusters and runs: forgotten again and again.
+  for (std::size_t most : {std::size_t{50}, std::size_t{1} << 18}) {
+    AttributeIds ids(*model, most);
+    for (int round = 0; round < 300; ++round) {
+      const std::string text = repeating_text(rng, static_cast<std::size_t>(round % 50));
+      const auto c = clusters(text);
+      std::vector<std::tuple<std::size_t, std::uint32_t, double>> expected, got;
+      for (std::size_t i = 0; i < c.size(); ++i) {
+        for (const auto& a : features(c, i)) {
+          if (const auto id = model->attribute_id(a.name)) expected.emplace_back(i, *id, a.value);
+        }
+      }
+      ids.each(c, [&](std::size_t i, std::uint32_t id, double value) { got.emplace_back(i, id, value); });
+      ASSERT_EQ(got, expected) << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST(Segment, LabelsAreThoseOfTaggingTheAttributeNames) {
+  std::mt19937 rng(5);
+  const std::vector<std::uint8_t> bytes = random_weights_model(rng);
+  zelto::crf::Tagger reference(parsed(bytes));
+  Segmenter s = make(bytes);
+  std::size_t begins = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = repeating_text(rng, static_cast<std::size_t>(round % 60));
+    const auto c = clusters(text);
+    std::vector<zelto::crf::Item> items;
+    for (std::size_t i = 0; i < c.size(); ++i) items.push_back(features(c, i));
+    const auto labels = reference.tag(items);
+    ASSERT_TRUE(labels);
+    Words expected;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      if (i == 0 || (*labels)[i] == "1") {
+        expected.emplace_back(c[i]);
+        begins += i > 0;
+      } else {
+        expected.back() += c[i];
+      }
+    }
+    const auto words = s.segment(text);
+    ASSERT_TRUE(words);
+    ASSERT_EQ(*words, expected) << testing::PrintToString(text);
+  }
+  EXPECT_GT(begins, 100u);  // the labels are not all alike
 }
 
 }  // namespace

@@ -139,6 +139,64 @@ std::string percent_decode(std::string_view value) {
 
 std::string decode_uri(std::string_view value) { return lossy_utf8(percent_decode(value)); }
 
+namespace {
+
+// The four hexadecimal digits at text[i], or -1.
+long hex4(std::string_view text, std::size_t i) {
+  if (i + 4 > text.size()) return -1;
+  long v = 0;
+  for (std::size_t k = i; k < i + 4; ++k) {
+    const int d = hex(text[k]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+bool high_surrogate(long v) { return v >= 0xD800 && v <= 0xDBFF; }
+bool low_surrogate(long v) { return v >= 0xDC00 && v <= 0xDFFF; }
+
+// Where the "\u" escapes of lone surrogates start, inside the strings of a
+// JSON text.
+std::vector<std::size_t> lone_surrogate_escapes(std::string_view text) {
+  std::vector<std::size_t> at;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {
+      in_string = !in_string;
+      ++i;
+    } else if (!in_string || c != '\\') {
+      ++i;
+    } else if (i + 1 < text.size() && text[i + 1] == 'u' && hex4(text, i + 2) >= 0) {
+      const long v = hex4(text, i + 2);
+      const bool paired = high_surrogate(v) && i + 7 < text.size() && text[i + 6] == '\\' &&
+                          text[i + 7] == 'u' && low_surrogate(hex4(text, i + 8));
+      if (paired) {
+        i += 12;
+        continue;
+      }
+      if (high_surrogate(v) || low_surrogate(v)) at.push_back(i);
+      i += 6;
+    } else {
+      i += 2;  // any other escape, the quote and the backslash among them
+    }
+  }
+  return at;
+}
+
+}  // namespace
+
+Json parse_json_body(std::string_view body) {
+  Json value = Json::parse(body.begin(), body.end(), nullptr, false);
+  if (!value.is_discarded()) return value;
+  const std::vector<std::size_t> lone = lone_surrogate_escapes(body);
+  if (lone.empty()) return value;
+  std::string repaired(body);
+  for (std::size_t i : lone) repaired.replace(i, 6, "\\ufffd");
+  return Json::parse(repaired, nullptr, false);
+}
+
 std::vector<float> read_samples(const Bytes& body) {
   std::vector<float> samples(body.size() / 4);
   if constexpr (std::endian::native == std::endian::little) {

@@ -43,6 +43,27 @@ TEST(Utf8, CheckAndCutOnCharacterBoundaries) {
   for (const auto& c : cuts) EXPECT_EQ(utf8_prefix(c.text, c.max), c.prefix) << c.text << " " << c.max;
 }
 
+TEST(JsonBody, LoneSurrogateEscapesReadAsReplacementCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"words":["a\ud800b","ok"]})", "{\"words\":[\"a\uFFFDb\",\"ok\"]}"},
+      {R"(["\udc00"])", "[\"\uFFFD\"]"},                         // a low half alone
+      {R"(["\ud800\ud800\udc00"])", "[\"\uFFFD\U00010000\"]"},   // a high half, then a pair
+      {R"(["\uD83D\uDE00"])", "[\"\U0001F600\"]"},                // a pair is one character
+      {R"(["\ud800\n"])", "[\"\uFFFD\\n\"]"},
+      {R"(["\\ud800"])", "[\"\\\\ud800\"]"},                      // an escaped backslash, then text
+      {R"({"\udfff":1})", "{\"\uFFFD\":1}"},                      // keys too
+      {R"(["a\"\ud800"])", "[\"a\\\"\uFFFD\"]"},                 // after an escaped quote
+  };
+  for (const auto& [in, out] : cases) {
+    const Json v = parse_json_body(in);
+    ASSERT_FALSE(v.is_discarded()) << in;
+    EXPECT_EQ(dump(v), out) << in;
+  }
+  for (const char* bad : {"", "{", R"(["\ud800)", R"(["\ud800"] x)", "ud800", R"(["\uZZZZ"])"}) {
+    EXPECT_TRUE(parse_json_body(bad).is_discarded()) << bad;
+  }
+}
+
 TEST(Headers, OnlyTabAndVisibleAsciiCount) {
   Request r;
   r.headers = {{"X-Text", "a b\tc~"}, {"x-path", "caf\xC3\xA9"}, {"x-name", "a\nb"}, {"x-del", "\x7F"}};

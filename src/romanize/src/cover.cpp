@@ -2,7 +2,9 @@
 
 #include "pieces.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "romanize/spelling.hpp"
 #include "romanize/text.hpp"
@@ -40,43 +42,105 @@ std::vector<std::string> orthographic_clusters(std::string_view word) {
   return out;
 }
 
-std::vector<Piece> cheapest_cover(std::string_view word,
-                                  const std::function<bool(const std::string&)>& in_lexicon) {
-  const std::vector<std::string> clusters = orthographic_clusters(word);
-  const std::size_t n = clusters.size();
-  struct Entry {
-    bool set = false;
-    float cost = 0.0f;
-    std::vector<Piece> pieces;
-  };
-  std::vector<Entry> table(n + 1);
-  table[0].set = true;
-  for (std::size_t s = 0; s < n; ++s) {
-    if (!table[s].set) continue;
-    std::string text;
-    for (std::size_t e = s + 1; e <= n; ++e) {
-      text += clusters[e - 1];
-      const std::size_t k = e - s;
-      const bool lone = k == 1 && n > 1 && is_lone_consonant(vnk::utf8::decode(clusters[s]));
-      const bool known = in_lexicon && !lone && in_lexicon(text);
-      const float cost = table[s].cost + (known ? 1.0f : 0.5f * static_cast<float>(k) + 1.0f);
-      if (!table[e].set || table[e].cost > cost) {
-        table[e].set = true;
-        table[e].cost = cost;
-        table[e].pieces = table[s].pieces;
-        table[e].pieces.push_back(Piece{text, known});
-      }
-    }
+namespace {
+
+// One boundary of the cover table: the cost of the cheapest cover that ends
+// there and the piece that reaches it (from boundary `from`).
+struct Entry {
+  bool set = false;
+  float cost = 0.0f;
+  std::size_t from = 0;
+  bool known = false;
+};
+
+float piece_cost(bool known, std::size_t clusters) {
+  return known ? 1.0f : 0.5f * static_cast<float>(clusters) + 1.0f;
+}
+
+// The pieces of the cover that reaches boundary n, in text order, with
+// neighbouring unlisted pieces merged.
+std::vector<Piece> pieces_of(const std::vector<Entry>& table, const std::string& text,
+                             const std::vector<std::size_t>& offset) {
+  std::vector<Piece> reversed;
+  for (std::size_t e = table.size() - 1; e > 0; e = table[e].from) {
+    const std::size_t s = table[e].from;
+    reversed.push_back(Piece{text.substr(offset[s], offset[e] - offset[s]), table[e].known});
   }
   std::vector<Piece> merged;
-  for (Piece& piece : table[n].pieces) {
-    if (!piece.known && !merged.empty() && !merged.back().known) {
-      merged.back().text += piece.text;
+  for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) {
+    if (!it->known && !merged.empty() && !merged.back().known) {
+      merged.back().text += it->text;
     } else {
-      merged.push_back(std::move(piece));
+      merged.push_back(std::move(*it));
     }
   }
   return merged;
+}
+
+}  // namespace
+
+// Every (start, end) pair of boundaries is a candidate piece, but only pieces
+// no longer than the lexicon's longest word can be known; every longer one is
+// unlisted and costs C(s) + 0.5 (e - s) + 1. For each end e the cheapest such
+// start is the one with the least C(s) - 0.5 s, kept as a running best over
+// the starts that have fallen out of reach, so each boundary costs a bounded
+// number of lookups. Costs are multiples of 0.5, exact in floating point.
+std::vector<Piece> cheapest_cover(std::string_view word,
+                                  const std::function<bool(const std::string&)>& in_lexicon,
+                                  std::size_t longest) {
+  const std::vector<std::string> clusters = orthographic_clusters(word);
+  const std::size_t n = clusters.size();
+  std::string text;
+  std::vector<std::size_t> offset{0};
+  for (const std::string& c : clusters) {
+    text += c;
+    offset.push_back(text.size());
+  }
+  std::vector<Entry> table(n + 1);
+  table[0].set = true;
+  std::size_t near = 0;            // the first start whose piece to e may be known
+  std::optional<std::size_t> far;  // the best start before `near`
+  auto far_key = [&](std::size_t s) { return static_cast<double>(table[s].cost) - 0.5 * static_cast<double>(s); };
+  std::string piece;
+  for (std::size_t e = 1; e <= n; ++e) {
+    for (; near < e && offset[e] - offset[near] > longest; ++near) {
+      if (table[near].set && (!far || far_key(near) < far_key(*far))) far = near;
+    }
+    Entry best;
+    if (far) best = Entry{true, table[*far].cost + piece_cost(false, e - *far), *far, false};
+    for (std::size_t s = near; s < e; ++s) {
+      if (!table[s].set) continue;
+      piece.assign(text, offset[s], offset[e] - offset[s]);
+      const std::size_t k = e - s;
+      const bool lone = k == 1 && n > 1 && is_lone_consonant(vnk::utf8::decode(clusters[s]));
+      const bool known = in_lexicon && !lone && in_lexicon(piece);
+      const float cost = table[s].cost + piece_cost(known, k);
+      // Candidates arrive by increasing start: only a strictly cheaper one wins.
+      if (!best.set || best.cost > cost) best = Entry{true, cost, s, known};
+    }
+    table[e] = best;
+  }
+  return pieces_of(table, text, offset);
+}
+
+std::vector<std::string> runs_of(std::string_view piece, std::size_t most) {
+  most = std::max<std::size_t>(most, 1);
+  std::vector<std::string> runs;
+  std::u32string run;
+  auto flush = [&] {
+    if (!run.empty()) runs.push_back(vnk::utf8::encode(run));
+    run.clear();
+  };
+  for (const std::string& text : orthographic_clusters(piece)) {
+    const std::u32string cluster = vnk::utf8::decode(text);
+    if (run.size() + cluster.size() > most) flush();
+    for (std::size_t at = 0; at < cluster.size(); at += most) {
+      if (at > 0) flush();
+      run.append(cluster, at, most);
+    }
+  }
+  flush();
+  return runs;
 }
 
 bool well_formed(std::string_view normalized) {

@@ -1,5 +1,6 @@
 #include "romanize/romanizer.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "romanize/spelling.hpp"
@@ -85,6 +86,7 @@ std::vector<std::string> glue_lone_consonants(const std::vector<std::string>& wo
 
 Romanizer::Romanizer(Lexicon lexicon, SharedModel model, zelto::text::segment::Segmenter segmenter)
     : lexicon_(std::move(lexicon)), g2p_model_(std::move(model)), segmenter_(std::move(segmenter)) {
+  for (const auto& [word, pronunciation] : lexicon_) longest_entry_ = std::max(longest_entry_, word.size());
   for (const ProperName& name : PROPER_NAMES) overrides_.emplace(canonical(name.khmer), name.latin);
 }
 
@@ -193,11 +195,22 @@ std::size_t Romanizer::cached_words() {
 }
 
 std::vector<Piece> Romanizer::cover(std::string_view word) const {
-  if (lexicon_.empty()) return cheapest_cover(word, nullptr);
-  return cheapest_cover(word, [this](const std::string& text) { return lexicon_.count(text) > 0; });
+  if (lexicon_.empty()) return cheapest_cover(word, nullptr, 0);
+  return cheapest_cover(word, [this](const std::string& text) { return lexicon_.count(text) > 0; },
+                        longest_entry_);
 }
 
 std::string Romanizer::guess(std::string_view piece) const {
+  if (vnk::utf8::decode(piece).size() <= zelto::text::g2p::kLongestWord) return guess_run(piece);
+  std::vector<std::string> syllables;
+  for (const std::string& run : runs_of(piece, zelto::text::g2p::kLongestWord)) {
+    std::string p = guess_run(run);
+    if (!p.empty()) syllables.push_back(std::move(p));
+  }
+  return join(syllables, " . ");
+}
+
+std::string Romanizer::guess_run(std::string_view piece) const {
   static const pemra::decode::DecodeOptions options = guess_options();
   std::string first;
   bool have_first = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -105,6 +106,24 @@ TEST(Romanizer, LoneConsonantsAreGluedToAWord) {
   EXPECT_EQ(r->guess("ខ"), "k");
   EXPECT_EQ(r->guess("គា"), "k ɔ . aa");
   EXPECT_EQ(r->word("គា"), "ko-a");
+}
+
+TEST(Romanizer, ALongRunOfOneConsonantIsGuessedInRuns) {
+  auto r = make();
+  // 10,000 lone consonants glue into one word the lexicon lacks; it is one
+  // unlisted piece, guessed 256 letters at a time: each ខ is k (no vowel, so
+  // the best candidate), one syllable each, as a guess of the whole would be.
+  const std::size_t n = 10000;
+  std::string word;
+  for (std::size_t i = 0; i < n; ++i) word += "ខ";
+  EXPECT_EQ(r->cover(word), (std::vector<Piece>{{word, false}}));
+  std::string syllables = "k";
+  for (std::size_t i = 1; i < n; ++i) syllables += " . k";
+  EXPECT_EQ(r->guess(word), syllables);
+  const std::string latin = r->word(word);
+  EXPECT_EQ(latin, r->word(word));  // cached
+  EXPECT_EQ(std::count(latin.begin(), latin.end(), 'k'), static_cast<std::ptrdiff_t>(n)) << latin.substr(0, 40);
+  EXPECT_EQ(latin.find_first_not_of("k-'"), std::string::npos) << latin.substr(0, 40);
 }
 
 TEST(Romanizer, GuessOfNothingIsEmpty) {

@@ -253,7 +253,9 @@ void Shell::Impl::serve_ipc(WebKitURISchemeRequest* request, const std::string& 
       body_ready(request, path, std::move(got));
     } else {
       got.body = vnk_lib::Json::object();
-      if (!bytes->empty()) got.body = vnk_lib::Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+      if (!bytes->empty()) {
+        got.body = vnk_lib::parse_json_body({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+      }
       if (std::get<vnk_lib::Json>(got.body).is_discarded()) reject(request, 400, "the request body is not valid JSON");
       else body_ready(request, path, std::move(got));
     }

@@ -206,8 +206,12 @@ void Shell::Impl::create_window() {
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
 
+  // The page is the app's own: playback starts from keys and from its own
+  // events too, not only within a pointer press.
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "settings", settings,
-                                      "user-content-manager", scripts, nullptr));
+                                      "user-content-manager", scripts, "website-policies", policies, nullptr));
+  g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(scripts);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);

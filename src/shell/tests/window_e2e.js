@@ -75,6 +75,11 @@ try {
   check('font_faces', faces.status === 200 && faces.body.length === 4 && faces.body.filter((f) => f.italic).length === 2, faces.body);
   const data = await cmd('font_data', json({ id: faces.body[0].id }));
   check('font_data is raw', data.status === 200 && data.type === 'application/octet-stream' && data.body.byteLength > 10000);
+  // A lone surrogate (JSON.stringify writes it as an escape) reads as U+FFFD:
+  // the batch still gives one result per word.
+  const romanized = await cmd('romanize', json({ words: ['Hello', 'ab\ud800cd', '\udc00'] }));
+  check('romanize with a lone surrogate', romanized.status === 200 &&
+        JSON.stringify(romanized.body) === JSON.stringify(['Hello', 'ab cd', '']), romanized.body);
   const small = [];
   for (let i = 0; i < 50; i++) {
     t0 = performance.now();

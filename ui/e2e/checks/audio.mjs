@@ -44,16 +44,16 @@ export const checks = [
     },
   ],
   [
-    "audio: the analysis worker (counts, silence, AAC, bad files)",
+    "audio: the analysis worker (counts, silence, AAC, MP3, bad files)",
     async ({ page }) => {
-      const names = ["song.wav", "silence.wav", "song.m4a", "video.mp4", "ac3.mka", "noise.bin"];
+      const names = ["song.wav", "silence.wav", "song.m4a", "song.mp3", "video.mp4", "ac3.mka", "noise.bin"];
       const result = await page.evaluate(async (names) => {
         const files = {};
         for (const n of names) files[n] = await (await fetch(`/_audio-fixtures/${n}`)).blob();
         return (await window.__vnkLab("audio-checks")).analysisChecks(files);
       }, names);
       assert.deepEqual(failed(result), []);
-      assert.equal(result.length, 9);
+      assert.equal(result.length, 11);
     },
   ],
   [
@@ -75,7 +75,7 @@ export const checks = [
       execFileSync("bash", [media, dir, "export"], { stdio: "inherit" });
       const result = await inPage(page, "mixdownChecks", ["acc.wav", "voc.wav"]);
       assert.deepEqual(failed(result), []);
-      assert.equal(result.length, 7);
+      assert.equal(result.length, 8);
     },
   ],
   [

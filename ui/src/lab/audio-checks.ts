@@ -54,7 +54,7 @@ export function amplitude(x: Float32Array, rate: number, hz: number, from: numbe
 const allZero = (a: Float32Array) => a.every((v) => v === 0);
 const inUnit = (a: Float32Array) => a.every((v) => v >= 0 && v <= 1);
 
-/** The worker's analysis of the fixtures: song.wav, silence.wav, song.m4a, and three bad files. */
+/** The worker's analysis of the fixtures: song.wav, silence.wav, song.m4a, song.mp3, and three bad files. */
 export async function analysisChecks(files: Record<string, Blob>): Promise<Check[]> {
   const c = new Checks();
   const [wav, again] = await Promise.all([analyseAudio(files["song.wav"]!), analyseAudio(files["song.wav"]!)]);
@@ -82,6 +82,17 @@ export async function analysisChecks(files: Record<string, Blob>): Promise<Check
     Math.abs(m4a.pcm16k.length - 160000) < 2048 && m4a.strikes.length >= 15,
   { duration: m4a.duration, frames: m4a.frames, peaks: m4a.peaks.length, pcm16k: m4a.pcm16k.length, strikes: m4a.strikes.length });
 
+  const mp3 = await analyseAudio(files["song.mp3"]!);
+  c.add("an MP3 song is analysed; its counts follow its duration", Math.abs(mp3.duration - 10) < 0.1 &&
+    mp3.frames === frameCount(mp3.duration) && mp3.peaks.length === Math.ceil(mp3.duration * 100) &&
+    Math.abs(mp3.pcm16k.length - 160000) < 2048 && mp3.strikes.length >= 15,
+  { duration: mp3.duration, frames: mp3.frames, peaks: mp3.peaks.length, pcm16k: mp3.pcm16k.length, strikes: mp3.strikes.length });
+
+  const decoded = await decodeAudioFile(files["song.mp3"]!);
+  const seconds = decoded.length / decoded.sampleRate;
+  c.add("an MP3 song decodes whole for an audio export, both channels", decoded.numberOfChannels === 2 && Math.abs(seconds - 10) < 0.1 &&
+    amplitude(decoded.getChannelData(1), decoded.sampleRate, 440, decoded.sampleRate, decoded.sampleRate * 9) > 0.1, { seconds, rate: decoded.sampleRate });
+
   const noTrack = await failure(analyseAudio(files["video.mp4"]!));
   c.add("a video without sound: \"This file has no audio track\"", noTrack === "This file has no audio track", noTrack);
   const ac3 = await failure(analyseAudio(files["ac3.mka"]!));
@@ -91,10 +102,14 @@ export async function analysisChecks(files: Record<string, Blob>): Promise<Check
   return c.list;
 }
 
-/** The mixer's events as media elements have them, on 1.5 s stems, in real time. */
-export async function mixerEventChecks(acc: Blob, voc: Blob): Promise<Check[]> {
+/**
+ * The mixer's events as media elements have them, on 1.5 s stems, in real
+ * time. `context` gives the mixer an audio context the engine lets play
+ * (without a user's click, WebKitGTK starts only one made right after load).
+ */
+export async function mixerEventChecks(acc: Blob, voc: Blob, context?: () => AudioContext): Promise<Check[]> {
   const c = new Checks();
-  const mixer = new StemMixer();
+  const mixer = context ? new StemMixer(context) : new StemMixer();
   const events: string[] = [];
   for (const name of ["loadedmetadata", "play", "pause", "seeking", "seeked", "ended"]) {
     mixer.addEventListener(name, () => events.push(name));
@@ -251,10 +266,10 @@ export async function benchAudio(song: Blob): Promise<Record<string, number>> {
 
 /**
  * The "Karaoke L/R" mix of stems saved through the page's own export (the
- * bridge's saveDownload), vocals at 0.6 with a muted range 2–3 s; also the
- * stereo mix as M4A when the engine can encode AAC.
+ * bridge's saveDownload), vocals at 0.6 with a muted range 2–3 s; with
+ * `m4a`, also the stereo mix as M4A (Duet-mix.m4a).
  */
-export async function karaokeExportChecks(acc: Blob, voc: Blob): Promise<{ checks: Check[]; saved: string[] }> {
+export async function karaokeExportChecks(acc: Blob, voc: Blob, m4a = false): Promise<{ checks: Check[]; saved: string[] }> {
   const c = new Checks();
   const { exportAudioFile, audioExportNotice } = await import("../lib/audio/export-audio");
   const { pageAudioExportEnv } = await import("../lib/audio/export-env");
@@ -277,6 +292,16 @@ export async function karaokeExportChecks(acc: Blob, voc: Blob): Promise<{ check
       !!result.path?.endsWith("/Duet-karaoke-lr.wav") && paused === 1, { path: result.path, fileName: result.fileName });
     c.add("its notice", notice.title === "Saved karaoke-lr audio to Downloads" && notice.description === `Duet-karaoke-lr.wav · ${(result.size / 1e6).toFixed(1)} MB`, notice);
     c.add("a 16-bit stereo WAV of 6 s", result.blob.type === "audio/wav" && result.size === 44 + 6 * 44100 * 4, result.size);
+    if (m4a) {
+      const progress: number[] = [];
+      const mix = await exportAudioFile(
+        { project, source: "mix", format: "m4a", split: false, stemsReady: true, song: acc, onProgress: (p) => progress.push(p) },
+        pageAudioExportEnv(),
+      );
+      saved.push(mix.path ?? "");
+      c.add("the stereo mix is saved as Duet-mix.m4a", mix.fileName === "Duet-mix.m4a" && mix.blob.type === "audio/mp4" &&
+        progress.join() === "0,0", { fileName: mix.fileName, progress });
+    }
   } finally {
     stemMixer.unload();
   }

@@ -113,6 +113,12 @@ class Tagger {
   // start a sequence of n items, add each item's attributes, then decode.
   void start(std::size_t items);
   void add(std::size_t item, std::string_view name, double value);
+  // The same for an attribute already looked up (an id of the model) with a
+  // finite value.
+  void add_known(std::size_t item, std::uint32_t attribute, double value) {
+    double* scores = state_.data() + item * model_->num_labels();
+    for (const StateWeight& f : model_->state_weights(attribute)) scores[f.label] += f.weight * value;
+  }
   vnk::Expected<std::vector<std::uint32_t>, CrfError> viterbi();
 
  private:

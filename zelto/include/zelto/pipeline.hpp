@@ -3,7 +3,8 @@
 // song's 16 kHz mono samples in, one timed Alignment per pronounced word out,
 // in order. The text side runs first (normalize, segment, expand repetition
 // signs, verbalize, phones, label ids) and fails fast when nothing is
-// pronounceable; then the acoustic model scores the whole song once, CTC
+// pronounceable or a word is too long to pronounce; then samples that are not
+// finite numbers are refused, the acoustic model scores the whole song once, CTC
 // forced alignment places the words' labels, and frames become seconds.
 //
 // An Aligner is used by one caller at a time (the aligner lock); its G2P
@@ -40,12 +41,14 @@ struct Alignment {
 };
 
 struct PipelineError {
-  enum class Kind { EmptyTranscript, Model, Align };
+  enum class Kind { EmptyTranscript, Model, Align, WordTooLong, NotFiniteAudio };
   Kind kind = Kind::EmptyTranscript;
   model::ModelError model{};  // Model
   align::AlignError align{};  // Align
+  text::g2p::G2pError g2p{};  // WordTooLong
 
-  // EmptyTranscript's own text; Model and Align show the inner text unchanged.
+  // EmptyTranscript's and NotFiniteAudio's own texts; Model, Align and
+  // WordTooLong show the inner text unchanged.
   std::string text() const;
   // The text and, for Model, the inner error's cause.
   vnk::Error as_error() const;
@@ -81,8 +84,9 @@ class Aligner {
   vnk::Expected<std::vector<Alignment>, PipelineError> align(std::span<const float> samples,
                                                              std::string_view transcript);
 
-  // The stages of align, one by one.
-  std::vector<WordEntry> words(std::string_view transcript);
+  // The stages of align, one by one. words fails only on a word too long to
+  // pronounce.
+  vnk::Expected<std::vector<WordEntry>, PipelineError> words(std::string_view transcript);
   vnk::Expected<Matrix, model::ModelError> emissions(std::span<const float> samples);
 
  private:

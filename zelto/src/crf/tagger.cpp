@@ -26,8 +26,7 @@ void Tagger::add(std::size_t item, std::string_view name, double value) {
     if (!error_) error_ = CrfError{CrfError::Kind::ValueNotFinite, std::string(name)};
     return;
   }
-  double* scores = state_.data() + item * model_->num_labels();
-  for (const StateWeight& f : model_->state_weights(*attribute)) scores[f.label] += f.weight * value;
+  add_known(item, *attribute, value);
 }
 
 vnk::Expected<std::vector<std::uint32_t>, CrfError> Tagger::viterbi() {
@@ -36,8 +35,9 @@ vnk::Expected<std::vector<std::uint32_t>, CrfError> Tagger::viterbi() {
   std::vector<std::uint32_t> labels(T, 0);
   if (T == 0) return labels;
 
-  score_.assign(T * L, 0.0);
-  back_.assign(T * L, 0);
+  // Every cell is written before it is read.
+  score_.resize(T * L);
+  back_.resize(T * L);
   for (std::size_t j = 0; j < L; ++j) score_[j] = state_[j];
   for (std::size_t t = 1; t < T; ++t) {
     const double* prev = score_.data() + (t - 1) * L;

@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "vnk/lines.hpp"
@@ -33,6 +34,12 @@ std::string keep_pronounceable(std::string_view word) {
     if (pronounceable(cp)) vnk::utf8::append(kept, cp);
   }
   return kept;
+}
+
+// The characters of a well-formed UTF-8 text: its bytes that start one.
+std::size_t letters_in(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
 }
 
 std::unordered_map<std::string, std::string> read_lexicon(std::string_view text) {
@@ -72,7 +79,7 @@ G2p G2p::with_model(std::string_view lexicon, SharedModel model) {
   return G2p(read_lexicon(lexicon), std::move(model));
 }
 
-std::optional<std::string> G2p::phones(std::string_view word) const {
+vnk::Expected<std::optional<std::string>, G2pError> G2p::pronounce(std::string_view word) const {
   const std::string lower = lower_case(word);
   if (lower.find(kJoiner) != std::string::npos) {
     std::string joined;
@@ -81,7 +88,9 @@ std::optional<std::string> G2p::phones(std::string_view word) const {
       const std::size_t at = lower.find(kJoiner, from);
       const std::string_view piece =
           std::string_view(lower).substr(from, at == std::string::npos ? std::string::npos : at - from);
-      joined += phones(piece).value_or("");
+      auto phones = pronounce(piece);
+      if (!phones) return phones;
+      joined += phones->value_or("");
       joined += '.';
       if (at == std::string::npos) break;
       from = at + kJoiner.size();
@@ -89,9 +98,34 @@ std::optional<std::string> G2p::phones(std::string_view word) const {
     return collapse(joined);
   }
   const std::string kept = keep_pronounceable(lower);
-  if (kept.empty()) return std::nullopt;
+  if (kept.empty()) return std::optional<std::string>();
   if (const auto found = lexicon_.find(kept); found != lexicon_.end()) return collapse(found->second);
+  if (const std::size_t letters = letters_in(kept); letters > kLongestWord) {
+    return vnk::fail(word_too_long(kept, letters));
+  }
   return decode(kept);
+}
+
+std::optional<std::string> G2p::phones(std::string_view word) const {
+  auto phones = pronounce(word);
+  if (!phones) return std::nullopt;
+  return std::move(phones).value();
+}
+
+G2pError word_too_long(std::string_view kept, std::size_t letters) {
+  constexpr std::size_t kShown = 24;
+  std::string shown;
+  std::size_t n = 0;
+  for (char32_t cp : vnk::utf8::decode(kept)) {
+    if (n++ == kShown) {
+      shown += "\u2026";
+      break;
+    }
+    vnk::utf8::append(shown, cp);
+  }
+  return G2pError{G2pError::Kind::WordTooLong, "the word \"" + shown + "\" is too long to pronounce (" +
+                                                   std::to_string(letters) + " letters; the most is " +
+                                                   std::to_string(kLongestWord) + ")"};
 }
 
 std::optional<std::string> G2p::decode(const std::string& kept) const {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "text/khmer_chars.hpp"
+#include "text/segment_attributes.hpp"
 #include "vnk/utf8.hpp"
 
 namespace zelto::text::segment {
@@ -12,11 +13,13 @@ namespace {
 
 using chars::in;
 
-constexpr std::u32string_view kPunct = U"\u17D5\u17D4\u17DB\u17D7\u17DA\u17D9\u17D8,.? ";
-constexpr std::u32string_view kDigits = U"\u17E0\u17E1\u17E2\u17E3\u17E4\u17E5\u17E6\u17E7\u17E8\u17E90123456789";
-
-bool is_punct(char32_t c) { return kPunct.find(c) != std::u32string_view::npos; }
-bool is_digit(char32_t c) { return kDigits.find(c) != std::u32string_view::npos; }
+// U+17D4..U+17DB but U+17D6 (KHAN, BARIYOOSAN, LEK TOO, BEYYAL, PHNAEK
+// MUAN, KOOMUUT, CURRENCY SYMBOL RIEL), comma, full stop, question mark, space.
+bool is_punct(char32_t c) {
+  return (in(c, 0x17D4, 0x17DB) && c != 0x17D6) || c == U',' || c == U'.' || c == U'?' || c == U' ';
+}
+// Khmer digits, then ASCII digits.
+bool is_digit(char32_t c) { return in(c, 0x17E0, 0x17E9) || in(c, U'0', U'9'); }
 bool is_lunar(char32_t c) { return in(c, 0x19E0, 0x19FF); }
 bool is_consonant(char32_t c) { return in(c, 0x1780, 0x17B3); }
 
@@ -175,7 +178,13 @@ std::vector<crf::Attribute> features(std::span<const std::string_view> texts, st
 }
 
 Segmenter::Segmenter(std::shared_ptr<const crf::Model> model)
-    : tagger_(std::move(model)), begins_word_(tagger_.model().label_id("1")) {}
+    : tagger_(std::move(model)),
+      begins_word_(tagger_.model().label_id("1")),
+      attributes_(std::make_unique<AttributeIds>(tagger_.model())) {}
+
+Segmenter::Segmenter(Segmenter&&) noexcept = default;
+Segmenter& Segmenter::operator=(Segmenter&&) noexcept = default;
+Segmenter::~Segmenter() = default;
 
 vnk::Expected<Segmenter, SegmentError> Segmenter::create(std::vector<std::uint8_t> model_bytes) {
   auto model = crf::Model::parse(std::move(model_bytes));
@@ -188,20 +197,19 @@ vnk::Expected<std::vector<std::string>, SegmentError> Segmenter::segment(std::st
   std::vector<std::string> words;
   if (texts.empty()) return words;
 
-  const std::vector<Cluster> c = describe_all(texts);
-  tagger_.start(c.size());
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    each_feature(c, i, scratch_, [&](std::string_view name, double value) { tagger_.add(i, name, value); });
-  }
+  tagger_.start(texts.size());
+  attributes_->each(texts, [&](std::size_t i, std::uint32_t id, double value) { tagger_.add_known(i, id, value); });
   auto labels = tagger_.viterbi();
   if (!labels) return vnk::fail(SegmentError{SegmentError::Kind::Io, labels.error().text()});
 
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    if (i == 0 || (*labels)[i] == begins_word_) {
-      words.emplace_back(c[i].text);
-    } else {
-      words.back().append(c[i].text);
-    }
+  // Clusters are consecutive views of the text: a word is the stretch from
+  // the start of its first cluster to the start of the next word.
+  std::size_t begin = 0;
+  for (std::size_t i = 1; i <= texts.size(); ++i) {
+    if (i < texts.size() && (*labels)[i] != begins_word_) continue;
+    const std::size_t end = i < texts.size() ? static_cast<std::size_t>(texts[i].data() - text.data()) : text.size();
+    words.emplace_back(text.substr(begin, end - begin));
+    begin = end;
   }
   return words;
 }

@@ -68,6 +68,12 @@ bool is_utf8(std::string_view bytes);
 // cut a character.
 std::string_view utf8_prefix(std::string_view text, std::size_t max);
 
+// A JSON request body, or a discarded value (is_discarded()) when it is not
+// JSON. A "\u" escape of a lone surrogate (half of a UTF-16 pair without its
+// other half, which JSON.stringify writes for a broken string) reads as
+// U+FFFD, the character the page's own UTF-8 encoder writes for one.
+Json parse_json_body(std::string_view body);
+
 // Consecutive little-endian f32 samples; 1 to 3 trailing bytes ignored.
 std::vector<float> read_samples(const Bytes& body);
 

@@ -46,7 +46,9 @@ class Romanizer {
   // One segmented Khmer word the lexicon lacks: its pieces, in text order.
   std::vector<Piece> cover(std::string_view word) const;
   // A pronunciation for an unlisted piece: the first well-formed of the
-  // transducer's eight best, else its best, else nothing.
+  // transducer's eight best, else its best, else nothing. A piece of more
+  // than g2p::kLongestWord letters is guessed in runs of whole clusters, their
+  // pronunciations joined as syllables.
   std::string guess(std::string_view piece) const;
 
   // How many distinct words the cache holds.
@@ -59,8 +61,10 @@ class Romanizer {
   std::string romanize_run(const std::string& run);
   std::string khmer_run(const std::string& run);
   std::string segmented_word(const std::string& word) const;
+  std::string guess_run(std::string_view run) const;
 
   Lexicon lexicon_;
+  std::size_t longest_entry_ = 0;  // bytes of the lexicon's longest word
   SharedModel g2p_model_;
   std::unordered_map<std::string, std::string> overrides_;
   vnk::Locked<zelto::text::segment::Segmenter> segmenter_;

@@ -21,22 +21,27 @@ export function ColorField({ color, onChange, opacity, onOpacityChange, swatches
   const [hex, setHex] = useState<string | null>(null);
   const [pct, setPct] = useState<string | null>(null);
   const cancelled = useRef(false);
+  // Only typed text commits, and only a value that differs from the one given.
+  const hexEdited = useRef(false);
+  const pctEdited = useRef(false);
   const drag = useRef<{ x: number; y: number; dragging: boolean } | null>(null);
   const root = useRef<HTMLDivElement>(null);
 
   const commitHex = () => {
-    if (!cancelled.current && hex !== null) {
+    if (!cancelled.current && hexEdited.current && hex !== null) {
       const read = readHexInput(hex);
-      if (read) onChange(read);
+      if (read && read !== color.toLowerCase()) onChange(read);
     }
     cancelled.current = false;
+    hexEdited.current = false;
     setHex(null);
   };
   const commitPct = () => {
-    if (pct !== null && hasOpacity) {
+    if (pct !== null && hasOpacity && pctEdited.current) {
       const read = readPercent(parseTyped(pct));
-      if (read !== null) onOpacityChange(read);
+      if (read !== null && read !== opacity) onOpacityChange(read);
     }
+    pctEdited.current = false;
     setPct(null);
   };
   const opacityAt = (x: number) => {
@@ -50,7 +55,8 @@ export function ColorField({ color, onChange, opacity, onOpacityChange, swatches
       data-testid="color-field"
       className={cn("relative flex h-7 w-full items-center gap-1.5 overflow-hidden rounded-md bg-input pl-1", className)}
       onPointerDown={(e) => {
-        if (!hasOpacity || e.button !== 0) return;
+        // Presses in the picker's floating panel reach here through React too: only the field's own count.
+        if (!hasOpacity || e.button !== 0 || !e.currentTarget.contains(e.target as Node)) return;
         const t = e.target as HTMLElement;
         if (t.closest("button") || (t instanceof HTMLInputElement && t === document.activeElement)) return;
         drag.current = { x: e.clientX, y: e.clientY, dragging: false };
@@ -93,11 +99,15 @@ export function ColorField({ color, onChange, opacity, onOpacityChange, swatches
         spellCheck={false}
         onFocus={(e) => {
           cancelled.current = false;
+          hexEdited.current = false;
           setHex(hexDigits(color));
           const input = e.currentTarget;
           requestAnimationFrame(() => input.select());
         }}
-        onChange={(e) => setHex(e.currentTarget.value)}
+        onChange={(e) => {
+          hexEdited.current = true;
+          setHex(e.currentTarget.value);
+        }}
         onBlur={commitHex}
         onKeyDown={(e) => {
           if (e.key === "Enter") e.currentTarget.blur();
@@ -114,11 +124,15 @@ export function ColorField({ color, onChange, opacity, onOpacityChange, swatches
           aria-label="Opacity"
           value={pct ?? `${Math.round(opacity * 100)}%`}
           onFocus={(e) => {
+            pctEdited.current = false;
             setPct(`${Math.round(opacity * 100)}%`);
             const input = e.currentTarget;
             requestAnimationFrame(() => input.select());
           }}
-          onChange={(e) => setPct(e.currentTarget.value)}
+          onChange={(e) => {
+            pctEdited.current = true;
+            setPct(e.currentTarget.value);
+          }}
           onBlur={commitPct}
           onKeyDown={(e) => {
             if (e.key === "Enter") e.currentTarget.blur();

@@ -97,6 +97,51 @@ describe("Slider", () => {
   });
 });
 
+describe("typed fields commit only a changed value", () => {
+  const fractional = () => {
+    const changes = withState(1.85, (v, set) => <Slider value={v} onChange={set} min={1} max={3} step={0.05} aria-label="Scale" />);
+    const input = screen.getByLabelText("Scale") as HTMLInputElement;
+    return { changes, input, bar: input.parentElement! };
+  };
+  it.each([
+    ["a click, then leaving", [], (_input: HTMLInputElement, bar: HTMLElement) => (press(bar, 100), release(bar, 100))],
+    ["focusing and leaving", [], () => undefined],
+    ["typing the same value", [], (input: HTMLInputElement) => fireEvent.change(input, { target: { value: "1.85" } })],
+    ["an arrow step, then leaving", [1.9], (input: HTMLInputElement) => fireEvent.keyDown(input, { key: "ArrowUp" })],
+  ])("a slider of step 0.05 at 1.85 shown as 2: %s commits %j", (_name, out, action) => {
+    const { changes, input, bar } = fractional();
+    act(() => input.focus());
+    action(input, bar);
+    act(() => input.blur());
+    expect(changes).toEqual(out);
+  });
+
+  it.each([
+    ["focusing and leaving", null],
+    ["typing the same digits in lower case", "24b1b1"],
+  ])("a colour field at #24B1B1: %s commits nothing", (_name, typed) => {
+    const changes = withState("#24B1B1", (v, set) => <ColorField color={v} onChange={set} />);
+    const input = screen.getByLabelText("Hex colour") as HTMLInputElement;
+    act(() => input.focus());
+    if (typed !== null) fireEvent.change(input, { target: { value: typed } });
+    act(() => input.blur());
+    expect(changes).toEqual([]);
+  });
+
+  it.each([
+    ["focusing and leaving 0.333 (shown as 33%)", 0.333, null],
+    ["typing the shown 40% at 0.4", 0.4, "40%"],
+  ])("an opacity: %s commits nothing", (_name, initial, typed) => {
+    const opacities = withState(initial, (o, set) => <ColorField color="#ffffff" onChange={() => undefined} opacity={o} onOpacityChange={set} />);
+    const input = screen.getByLabelText("Opacity") as HTMLInputElement;
+    act(() => input.focus());
+    if (typed !== null) fireEvent.change(input, { target: { value: typed } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    act(() => input.blur());
+    expect(opacities).toEqual([]);
+  });
+});
+
 describe("ScrubField", () => {
   it("dragging the handle moves by one step a pixel, ten with Shift, clamped", () => {
     const changes = withState(0.2, (v, set) => <ScrubField value={v} onChange={set} label="T" hint="Tracking" min={-0.1} max={0.5} step={0.01} />);
@@ -187,6 +232,29 @@ describe("ColorField", () => {
     release(root, 300);
     expect(opacities).toEqual([0.25, 1]);
     expect(input.value).toBe("100%");
+  });
+  it("a drag in the opened picker changes the colour, not the opacity", async () => {
+    const colours: string[] = [];
+    const opacities: number[] = [];
+    function Harness() {
+      const [c, setC] = useState("#ff0000");
+      return (
+        <ColorField color={c} onChange={(v) => (colours.push(v), setC(v))} opacity={0.4} onOpacityChange={(v) => opacities.push(v)} />
+      );
+    }
+    render(
+      <TooltipProvider>
+        <Harness />
+      </TooltipProvider>,
+    );
+    fireEvent.click(screen.getByLabelText("Pick a colour"));
+    const square = await screen.findByTestId("sv-square");
+    press(square, 20, 20);
+    move(square, 120, 60);
+    release(square, 120, 60);
+    expect(colours.length).toBeGreaterThan(0);
+    expect(colours.at(-1)).not.toBe("#ff0000");
+    expect(opacities).toEqual([]);
   });
 });
 

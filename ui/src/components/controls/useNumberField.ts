@@ -1,5 +1,7 @@
 // The typed-number behaviour shared by Slider and ScrubField: focus selects,
 // Enter commits, Escape cancels, leaving commits the parsed value, arrows step.
+// Only a typed edit or a step commits, and only a value that differs: focusing
+// and leaving never rounds the value to its shown text.
 import { useRef, useState, type ChangeEvent, type FocusEvent, type KeyboardEvent } from "react";
 import { parseTyped, snapClamp, stepBy } from "@/lib/number";
 
@@ -15,25 +17,32 @@ export interface NumberFieldOptions {
 export function useNumberField({ value, onChange, min, max, step, format }: NumberFieldOptions) {
   const [text, setText] = useState<string | null>(null); // null: not editing
   const cancelled = useRef(false);
+  const edited = useRef(false);
+  const commit = (next: number) => {
+    if (next !== value) onChange(next);
+  };
   const shown = text ?? format(Math.min(max, Math.max(min, value)));
 
   return {
     value: shown,
     onFocus(e: FocusEvent<HTMLInputElement>) {
       cancelled.current = false;
+      edited.current = false;
       setText(format(value));
       const input = e.currentTarget;
       requestAnimationFrame(() => input.select());
     },
     onChange(e: ChangeEvent<HTMLInputElement>) {
+      edited.current = true;
       setText(e.currentTarget.value);
     },
     onBlur() {
-      if (!cancelled.current && text !== null) {
+      if (!cancelled.current && edited.current && text !== null) {
         const parsed = parseTyped(text);
-        if (parsed !== null) onChange(snapClamp(parsed, step, min, max));
+        if (parsed !== null) commit(snapClamp(parsed, step, min, max));
       }
       cancelled.current = false;
+      edited.current = false;
       setText(null);
     },
     onKeyDown(e: KeyboardEvent<HTMLInputElement>) {
@@ -48,7 +57,8 @@ export function useNumberField({ value, onChange, min, max, step, format }: Numb
       } else if (e.key === "ArrowUp" || e.key === "ArrowDown") {
         e.preventDefault();
         const next = stepBy(value, e.key === "ArrowUp" ? 1 : -1, e.shiftKey, step, min, max);
-        onChange(next);
+        commit(next);
+        edited.current = false;
         setText(format(next));
       }
     },

@@ -2,47 +2,70 @@ import { describe, expect, it } from "vitest";
 import { analyseWith, type AnalysisWorker } from "./analysis-client";
 import type { AnalysisReply } from "./analysis-run";
 import type { AudioAnalysis } from "./analysis-types";
+import type { MonoSong } from "./decode-mono";
 
-/** A worker stand-in that answers with `answer` (a reply, or a script error). */
-function fakeWorker(answer: { reply: AnalysisReply } | { crash: string }) {
+type Answer = { reply: AnalysisReply } | { crash: string };
+
+/** Workers that answer in turn with `answers`; `log` tells what each was given and when it ended. */
+function fakeWorkers(...answers: Answer[]) {
   const log: string[] = [];
-  const worker: AnalysisWorker = {
-    onmessage: null,
-    onerror: null,
-    postMessage(file) {
-      log.push(`post ${file.size}`);
-      queueMicrotask(() => {
-        if ("reply" in answer) worker.onmessage?.(new MessageEvent("message", { data: answer.reply }));
-        else worker.onerror?.(new ErrorEvent("error", { message: answer.crash }));
-      });
-    },
-    terminate: () => log.push("terminate"),
+  const start = (): AnalysisWorker => {
+    const answer = answers.shift();
+    if (!answer) throw new Error("one worker too many");
+    const worker: AnalysisWorker = {
+      onmessage: null,
+      onerror: null,
+      postMessage(input, transfer) {
+        log.push(input instanceof Blob ? `post file ${input.size}` : `post samples ${input.samples.length}@${input.rate} (${transfer?.length ?? 0} transferred)`);
+        queueMicrotask(() => {
+          if ("reply" in answer) worker.onmessage?.(new MessageEvent("message", { data: answer.reply }));
+          else worker.onerror?.(new ErrorEvent("error", { message: answer.crash }));
+        });
+      },
+      terminate: () => log.push("terminate"),
+    };
+    return worker;
   };
-  return { worker, log };
+  return { start, log };
 }
 
 const analysis = { duration: 1, frames: 31 } as AudioAnalysis;
+const ok: Answer = { reply: { ok: true, analysis } };
+const fails = (error: string): Answer => ({ reply: { ok: false, error } });
+const song: MonoSong = { samples: new Float32Array(3), rate: 44100, duration: 3 / 44100 };
+const file = () => new Blob([new Uint8Array(5)]);
 
 describe("analyseWith", () => {
-  it.each([
-    ["an analysis", { reply: { ok: true, analysis } as AnalysisReply }, { value: analysis }],
-    ["the worker's failure", { reply: { ok: false, error: "This file has no audio track" } as AnalysisReply }, { error: "This file has no audio track" }],
-    ["a script error", { crash: "SyntaxError: bad" }, { error: "SyntaxError: bad" }],
-  ])("settles with %s and ends the worker", async (_, answer, want) => {
-    const { worker, log } = fakeWorker(answer);
-    const run = analyseWith(new Blob([new Uint8Array(5)]), () => worker);
+  it.each<[string, Answer[], (() => Promise<MonoSong>) | null, { value: AudioAnalysis } | { error: string }, string[]]>([
+    ["an analysis", [ok], null, { value: analysis }, ["post file 5", "terminate"]],
+    ["no audio track, without a second try", [fails("This file has no audio track")], null,
+      { error: "This file has no audio track" }, ["post file 5", "terminate"]],
+    ["a codec nothing here decodes, without a second try", [fails("Cannot decode ac3 audio")], null,
+      { error: "Cannot decode ac3 audio" }, ["post file 5", "terminate"]],
+    ["a script error whose fallback fails too", [{ crash: "SyntaxError: bad" }], async () => { throw new Error("EncodingError"); },
+      { error: "SyntaxError: bad" }, ["post file 5", "terminate"]],
+    ["a decoder failure: Web Audio decodes, a second worker analyses the samples", [fails("Decode error"), ok], async () => song,
+      { value: analysis }, ["post file 5", "terminate", "post samples 3@44100 (1 transferred)", "terminate"]],
+    ["a decoder failure Web Audio cannot mend keeps the worker's error", [fails("Decode error")], async () => { throw new Error("EncodingError"); },
+      { error: "Decode error" }, ["post file 5", "terminate"]],
+  ])("%s", async (_, answers, fallback, want, log) => {
+    const workers = fakeWorkers(...answers);
+    let tried = 0;
+    const run = analyseWith(file(), workers.start, async (f) => {
+      tried++;
+      expect(f.size).toBe(5);
+      if (!fallback) throw new Error("no fallback expected");
+      return fallback();
+    });
     if ("value" in want) await expect(run).resolves.toBe(want.value);
     else await expect(run).rejects.toThrow(want.error);
-    expect(log).toEqual(["post 5", "terminate"]);
+    expect(workers.log).toEqual(log);
+    expect(tried).toBe(fallback ? 1 : 0);
   });
 
   it("starts one worker per call", async () => {
-    let started = 0;
-    const make = () => {
-      started++;
-      return fakeWorker({ reply: { ok: true, analysis } }).worker;
-    };
-    await Promise.all([analyseWith(new Blob([]), make), analyseWith(new Blob([]), make)]);
-    expect(started).toBe(2);
+    const workers = fakeWorkers(ok, ok);
+    await Promise.all([analyseWith(file(), workers.start), analyseWith(file(), workers.start)]);
+    expect(workers.log.filter((l) => l.startsWith("post"))).toHaveLength(2);
   });
 });

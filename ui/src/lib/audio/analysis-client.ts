@@ -1,17 +1,27 @@
 // `analyseAudio`: analyses one song file in a fresh module worker, which
 // ends with its one answer. Nothing is cached; analyses may run side by side.
+//
+// When the worker's decoder fails on a track it claimed to read (WebKitGTK's
+// WebCodecs fails on MP3 and FLAC with "Decode error"), the page decodes the
+// file with Web Audio instead and a second worker analyses those samples; if
+// that fails too, the worker's own error stands.
 import type { AudioAnalysis } from "./analysis-types";
 import type { AnalysisReply } from "./analysis-run";
+import { NO_AUDIO_TRACK, type MonoSong } from "./decode-mono";
+import { decodeWithWebAudio, withFallback } from "./web-audio-decode";
 
 /** What `analyseAudio` needs of a worker (a real `Worker`, or a stand-in in tests). */
 export interface AnalysisWorker {
   onmessage: ((event: MessageEvent<AnalysisReply>) => void) | null;
   onerror: ((event: ErrorEvent) => void) | null;
-  postMessage(file: Blob): void;
+  postMessage(input: Blob | MonoSong, transfer?: Transferable[]): void;
   terminate(): void;
 }
 
-export function analyseWith(file: Blob, start: () => AnalysisWorker): Promise<AudioAnalysis> {
+/** Whether a failure is one of the worker's own verdicts on the file, which no other decoder changes. */
+const isVerdict = (message: string) => message === NO_AUDIO_TRACK || /^Cannot decode .* audio$/.test(message);
+
+function runWorker(input: Blob | MonoSong, start: () => AnalysisWorker): Promise<AudioAnalysis> {
   return new Promise((resolve, reject) => {
     const worker = start();
     worker.onmessage = (event) => {
@@ -25,8 +35,31 @@ export function analyseWith(file: Blob, start: () => AnalysisWorker): Promise<Au
       event.preventDefault?.();
       reject(new Error(event.message || "The analysis worker failed"));
     };
-    worker.postMessage(file);
+    if (input instanceof Blob) worker.postMessage(input);
+    else worker.postMessage(input, [input.samples.buffer]);
   });
+}
+
+export function analyseWith(
+  file: Blob, start: () => AnalysisWorker, fallback: (file: Blob) => Promise<MonoSong> = monoWithWebAudio,
+): Promise<AudioAnalysis> {
+  return withFallback(
+    () => runWorker(file, start),
+    async () => runWorker(await fallback(file), start),
+    isVerdict,
+  );
+}
+
+/** The file decoded by the page's Web Audio, as the mean of its first two channels. */
+export async function monoWithWebAudio(file: Blob): Promise<MonoSong> {
+  const buffer = await decodeWithWebAudio(file);
+  const c = Math.min(2, buffer.numberOfChannels);
+  const samples = new Float32Array(buffer.length);
+  for (let ch = 0; ch < c; ch++) {
+    const plane = buffer.getChannelData(ch);
+    for (let i = 0; i < samples.length; i++) samples[i] = samples[i]! + plane[i]! / c;
+  }
+  return { samples, rate: buffer.sampleRate, duration: buffer.length / buffer.sampleRate };
 }
 
 export function analyseAudio(file: Blob): Promise<AudioAnalysis> {

@@ -3,7 +3,7 @@
 // scope so it runs anywhere.
 import type { AudioAnalysis } from "./analysis-types";
 import { analyseSamples } from "./analyse";
-import { decodeMono } from "./decode-mono";
+import { decodeMono, type MonoSong } from "./decode-mono";
 
 export type AnalysisReply = { ok: true; analysis: AudioAnalysis } | { ok: false; error: string };
 
@@ -13,9 +13,10 @@ export function transferables(a: AudioAnalysis): ArrayBuffer[] {
   return [a.bars, a.bass, a.kick, a.shake, a.strikes, a.peaks, a.pcm16k].map((x) => x.buffer as ArrayBuffer);
 }
 
-export async function runAnalysis(file: Blob): Promise<{ reply: AnalysisReply; transfer: ArrayBuffer[] }> {
+/** Analyses a song file, or a song already decoded to mono samples. */
+export async function runAnalysis(input: Blob | MonoSong): Promise<{ reply: AnalysisReply; transfer: ArrayBuffer[] }> {
   try {
-    const song = await decodeMono(file);
+    const song = input instanceof Blob ? await decodeMono(input) : input;
     const analysis = analyseSamples(song.samples, song.rate, song.duration);
     return { reply: { ok: true, analysis }, transfer: transferables(analysis) };
   } catch (err) {

@@ -1,38 +1,59 @@
 // `decodeAudioFile`: a song file's primary audio track as one AudioBuffer
 // (main thread: it needs Web Audio's AudioBuffer).
-import { ALL_FORMATS, AudioBufferSink, BlobSource, Input } from "mediabunny";
-import { NO_AUDIO_TRACK } from "./decode-mono";
+import { eachSample, interleaved, NO_AUDIO_TRACK, withAudioTrack } from "./decoded";
+import { decodeWithWebAudio, withFallback } from "./web-audio-decode";
 
 export const NO_AUDIO_DECODED = "No audio could be decoded";
 
+/** One decoded batch: its rate and its channels as separate arrays. */
+export interface DecodedBatch {
+  sampleRate: number;
+  channels: Float32Array<ArrayBuffer>[];
+}
+
 type MakeBuffer = (options: AudioBufferOptions) => AudioBuffer;
 
-/** Joins decoded buffers: the first one's rate and channels, every buffer in order. */
-export function joinBuffers(buffers: readonly AudioBuffer[], make: MakeBuffer = (o) => new AudioBuffer(o)): AudioBuffer {
-  const first = buffers[0];
+/** Joins decoded batches: the first one's rate and channels, every batch in order. */
+export function joinBatches(batches: readonly DecodedBatch[], make: MakeBuffer = (o) => new AudioBuffer(o)): AudioBuffer {
+  const first = batches[0];
   if (!first) throw new Error(NO_AUDIO_DECODED);
-  const length = buffers.reduce((sum, b) => sum + b.length, 0);
-  const out = make({ length, numberOfChannels: first.numberOfChannels, sampleRate: first.sampleRate });
+  const length = batches.reduce((sum, b) => sum + (b.channels[0]?.length ?? 0), 0);
+  const out = make({ length, numberOfChannels: first.channels.length, sampleRate: first.sampleRate });
   let at = 0;
-  for (const b of buffers) {
-    for (let c = 0; c < out.numberOfChannels; c++) {
-      out.copyToChannel(b.getChannelData(Math.min(c, b.numberOfChannels - 1)), c, at);
-    }
-    at += b.length;
+  for (const b of batches) {
+    for (let c = 0; c < out.numberOfChannels; c++) out.copyToChannel(b.channels[Math.min(c, b.channels.length - 1)]!, c, at);
+    at += b.channels[0]?.length ?? 0;
   }
   return out;
 }
 
-export async function decodeAudioFile(file: Blob): Promise<AudioBuffer> {
-  const input = new Input({ source: new BlobSource(file), formats: ALL_FORMATS });
-  try {
-    const track = await input.getPrimaryAudioTrack();
-    if (!track) throw new Error(NO_AUDIO_TRACK);
+/**
+ * The song's samples through the media toolkit; where the engine's decoder
+ * fails on the track, through Web Audio (at 44.1 kHz) instead.
+ */
+export function decodeAudioFile(file: Blob, make?: MakeBuffer, fallback = decodeWithWebAudio): Promise<AudioBuffer> {
+  return withFallback(
+    () => decodeTrack(file, make),
+    () => fallback(file),
+    (message) => message === NO_AUDIO_TRACK || message === NO_AUDIO_DECODED,
+  );
+}
+
+function decodeTrack(file: Blob, make?: MakeBuffer): Promise<AudioBuffer> {
+  return withAudioTrack(file, async (track) => {
     if (!(await track.canDecode())) throw new Error(NO_AUDIO_DECODED);
-    const buffers: AudioBuffer[] = [];
-    for await (const { buffer } of new AudioBufferSink(track).buffers()) buffers.push(buffer);
-    return joinBuffers(buffers);
-  } finally {
-    input.dispose();
-  }
+    const batches: DecodedBatch[] = [];
+    await eachSample(track, (sample) => {
+      const n = sample.numberOfFrames;
+      const count = sample.numberOfChannels;
+      const data = interleaved(sample);
+      const channels = Array.from({ length: count }, (_, c) => {
+        const plane = new Float32Array(n);
+        for (let i = 0, at = c; i < n; i++, at += count) plane[i] = data[at]!;
+        return plane;
+      });
+      batches.push({ sampleRate: sample.sampleRate, channels });
+    });
+    return joinBatches(batches, make);
+  });
 }

@@ -1,9 +1,9 @@
 // Decodes a song file's primary audio track to one mono buffer through the
 // media toolkit (usable in a worker: no Web Audio needed). Mono is the mean
 // of the first two channels.
-import { ALL_FORMATS, AudioSampleSink, BlobSource, Input } from "mediabunny";
+import { eachSample, interleaved, withAudioTrack } from "./decoded";
 
-export const NO_AUDIO_TRACK = "This file has no audio track";
+export { NO_AUDIO_TRACK } from "./decoded";
 export const cannotDecode = (codec: string | null) => `Cannot decode ${codec ?? "unknown"} audio`;
 
 export interface MonoSong {
@@ -13,35 +13,27 @@ export interface MonoSong {
   duration: number;
 }
 
-export async function decodeMono(file: Blob): Promise<MonoSong> {
-  const input = new Input({ source: new BlobSource(file), formats: ALL_FORMATS });
-  try {
-    const track = await input.getPrimaryAudioTrack();
-    if (!track) throw new Error(NO_AUDIO_TRACK);
+export function decodeMono(file: Blob): Promise<MonoSong> {
+  return withAudioTrack(file, async (track, input) => {
     if (!(await track.canDecode())) throw new Error(cannotDecode(track.codec));
     const reported = await input.getDurationFromMetadata();
     let rate = track.sampleRate;
     const batches: Float32Array[] = [];
     let total = 0;
-    const plane = { data: new Float32Array(0) };
-    for await (const sample of new AudioSampleSink(track).samples()) {
-      try {
-        const n = sample.numberOfFrames;
-        const c = Math.min(2, sample.numberOfChannels);
-        const mono = new Float32Array(n);
-        if (plane.data.length < n) plane.data = new Float32Array(n);
-        for (let ch = 0; ch < c; ch++) {
-          sample.copyTo(plane.data, { planeIndex: ch, format: "f32-planar", frameCount: n });
-          const data = plane.data;
-          for (let i = 0; i < n; i++) mono[i] = mono[i]! + data[i]! / c;
-        }
-        rate = sample.sampleRate;
-        batches.push(mono);
-        total += n;
-      } finally {
-        sample.close();
+    let scratch = new Float32Array(0);
+    await eachSample(track, (sample) => {
+      const n = sample.numberOfFrames;
+      const channels = sample.numberOfChannels;
+      const c = Math.min(2, channels);
+      scratch = interleaved(sample, scratch.length >= n * channels ? scratch : undefined);
+      const mono = new Float32Array(n);
+      for (let ch = 0; ch < c; ch++) {
+        for (let i = 0, at = ch; i < n; i++, at += channels) mono[i] = mono[i]! + scratch[at]! / c;
       }
-    }
+      rate = sample.sampleRate;
+      batches.push(mono);
+      total += n;
+    });
     const samples = new Float32Array(total);
     let at = 0;
     for (const b of batches) {
@@ -50,7 +42,5 @@ export async function decodeMono(file: Blob): Promise<MonoSong> {
     }
     const duration = reported != null && Number.isFinite(reported) && reported > 0 ? reported : total / rate;
     return { samples, rate, duration };
-  } finally {
-    input.dispose();
-  }
+  });
 }

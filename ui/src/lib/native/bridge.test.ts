@@ -6,11 +6,15 @@ import { encodeHeader } from "./transport";
 
 class FakeFontFace {
   static made: FakeFontFace[] = [];
+  /** Faces whose data starts with 0xfe load only once this settles. */
+  static gate: Promise<void> = Promise.resolve();
   constructor(public family: string, public data: ArrayBuffer, public desc: FontFaceDescriptors = {}) {
     FakeFontFace.made.push(this);
   }
   async load() {
-    if (new Uint8Array(this.data)[0] === 0xff) throw new Error("bad font");
+    const first = new Uint8Array(this.data)[0];
+    if (first === 0xfe) await FakeFontFace.gate;
+    if (first === 0xff) throw new Error("bad font");
     return this;
   }
 }
@@ -220,6 +224,31 @@ describe("fonts", () => {
     await expect(bridge.loadInstalledFamily("Gone")).rejects.toThrow("unknown font");
     await expect(bridge.loadInstalledFamily("Gone")).rejects.toThrow("unknown font");
     expect(calls("font_faces").filter((c) => c.args?.family === "Gone")).toHaveLength(1);
+  });
+  it("a failing face file rejects the load only after every other face has settled", async () => {
+    let release = () => {};
+    FakeFontFace.gate = new Promise<void>((r) => (release = r));
+    const { bridge, added } = setup({
+      fonts: {
+        Half: [
+          { id: 20, weight: 400, italic: false, data: new Uint8Array([0xfe]) },
+          { id: 21, weight: 700, italic: false, gone: true },
+        ],
+      },
+    });
+    let outcome: string | null = null;
+    const load = bridge.loadInstalledFamily("Half").then(
+      () => (outcome = "resolved"),
+      (e: Error) => (outcome = e.message),
+    );
+    for (let i = 0; i < 5; i++) await flush();
+    expect(outcome).toBeNull();
+    expect(added).toHaveLength(0);
+    release();
+    await load;
+    expect(outcome).toBe("unknown font");
+    expect(added.map((f) => f.desc.weight)).toEqual(["400"]);
+    FakeFontFace.gate = Promise.resolve();
   });
   it("loadPreviewFace registers vnk-preview-<family> once and gives null on failure", async () => {
     const { bridge, added, calls } = setup({ fonts });

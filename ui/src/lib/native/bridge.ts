@@ -191,7 +191,8 @@ export function createNativeBridge(env: BridgeEnv) {
       if (!load) {
         load = (async () => {
           const faces = await fontFaces(family);
-          await Promise.all(
+          // Every face settles before the load does; then a failed command rejects it.
+          const done = await Promise.allSettled(
             faces.map(async (f) => {
               const data = await fontData(f.id);
               try {
@@ -203,6 +204,8 @@ export function createNativeBridge(env: BridgeEnv) {
               }
             }),
           );
+          const failed = done.find((d): d is PromiseRejectedResult => d.status === "rejected");
+          if (failed) throw failed.reason;
         })();
         familyLoads.set(family, load);
       }

@@ -20,14 +20,24 @@ namespace zelto::text::g2p {
 
 using SharedModel = std::shared_ptr<const pemra::decode::Model>;
 
-struct G2pError {
-  enum class Kind { Model };
-  Kind kind = Kind::Model;
-  std::string message;  // the decoder's own message
+// The most letters (kept characters) one word may have. The transducer's
+// time and memory grow faster than the word's length, so a longer word is
+// refused rather than decoded: no word of the lexicon has more than 32, and
+// decoding 256 takes a few tens of milliseconds and a few megabytes.
+inline constexpr std::size_t kLongestWord = 256;
 
-  std::string text() const { return "g2p model: " + message; }
+struct G2pError {
+  enum class Kind { Model, WordTooLong };
+  Kind kind = Kind::Model;
+  std::string message;  // Model: the decoder's own message; WordTooLong: the whole text
+
+  std::string text() const { return kind == Kind::Model ? "g2p model: " + message : message; }
   vnk::Error as_error() const { return vnk::Error(text()); }
 };
+
+// The refusal of a word of more than kLongestWord letters: its beginning and
+// its length.
+G2pError word_too_long(std::string_view kept, std::size_t letters);
 
 // The options every lexicon-absent word is decoded with: the single best path.
 pemra::decode::DecodeOptions front_end_options();
@@ -43,7 +53,10 @@ class G2p {
   static G2p with_model(std::string_view lexicon, SharedModel model);
 
   // The phone string of one word, or nothing when it has no pronounceable
-  // content. Pieces joined by U+2581 are pronounced one by one and joined by ".".
+  // content. Pieces joined by U+2581 are pronounced one by one and joined by
+  // ".". A piece of more than kLongestWord letters fails with WordTooLong.
+  vnk::Expected<std::optional<std::string>, G2pError> pronounce(std::string_view word) const;
+  // The same, with nothing for a word too long to pronounce.
   std::optional<std::string> phones(std::string_view word) const;
 
   const SharedModel& model() const { return g2p_model_; }

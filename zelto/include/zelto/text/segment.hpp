@@ -7,7 +7,8 @@
 // cluster to the word before. The words always concatenate to the input.
 //
 // One Segmenter serves one caller at a time (segment keeps its work space in
-// it); callers that share one hold a mutex around segment().
+// it, and remembers the model's ids of the clusters and runs of clusters it
+// has seen); callers that share one hold a mutex around segment().
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -30,8 +31,14 @@ struct SegmentError {
   vnk::Error as_error() const { return vnk::Error(text()); }
 };
 
+class AttributeIds;
+
 class Segmenter {
  public:
+  Segmenter(Segmenter&&) noexcept;
+  Segmenter& operator=(Segmenter&&) noexcept;
+  ~Segmenter();
+
   // Takes the bytes of a CRFsuite model; fails with the reader's message.
   static vnk::Expected<Segmenter, SegmentError> create(std::vector<std::uint8_t> model_bytes);
 
@@ -44,7 +51,7 @@ class Segmenter {
 
   crf::Tagger tagger_;
   std::optional<std::uint32_t> begins_word_;  // the id of label "1"
-  std::string scratch_;
+  std::unique_ptr<AttributeIds> attributes_;  // remembered between texts
 };
 
 // U+1780 to U+17FF, the punctuation of word boundaries (among them comma,

@@ -1,0 +1,2 @@
+#!/usr/bin/env bash
+bash "$(dirname "$0")/audio-media.sh" "$1" export
