@@ -1,7 +1,8 @@
-// The project document in the real window: a project with a song and M4A
-// stems is saved through the real write_project, storage is emptied as in a
-// fresh profile, and the file opened through the real read_project gives the
-// same project and the same bytes back. Bad files and unwritable paths end
+// The project document in the real window: a project with a song and WAV
+// stems is saved through the real write_project (its stems become AAC in MP4
+// through this engine's encoder), storage is emptied as in a fresh profile,
+// and the file opened through the real read_project gives the same project
+// and the same bytes back. Bad files and unwritable paths end
 // with their message and change nothing. A four-minute project gives the
 // save and open figures.
 const D = await lab('document');
@@ -33,26 +34,44 @@ const sameFields = (a, b) => {
   return JSON.stringify(strip(a)) === JSON.stringify(strip(b));
 };
 const bytesOf = async (blob) => new Uint8Array(await blob.arrayBuffer()).join();
-// --- A project with a song and M4A stems, saved (save-as: the path is chosen without its extension).
+/** The stem decoded by this engine: length in seconds and RMS of its first channel. */
+async function heard(blob) {
+  const buffer = await D.decodeAudioFile(blob);
+  const data = buffer.getChannelData(0);
+  let sum = 0;
+  for (let i = 0; i < data.length; i++) sum += data[i] * data[i];
+  return { seconds: Number(buffer.duration.toFixed(2)), rms: Number(Math.sqrt(sum / data.length).toFixed(3)) };
+}
+
+// --- A project with a song and WAV stems, saved (save-as: the path is chosen without its extension).
 const song = await blobOf('song.wav', 'audio/wav');
-const stems = [await blobOf('inst.m4a', 'audio/mp4'), await blobOf('voc.m4a', 'audio/mp4')];
 await projects.putMedia('song-1', song);
-await projects.putMedia('inst-1', stems[0]);
-await projects.putMedia('voc-1', stems[1]);
+await projects.putMedia('inst-1', await blobOf('inst.wav', 'audio/wav'));
+await projects.putMedia('voc-1', await blobOf('voc.wav', 'audio/wav'));
 const original = makeProject('doc-1', { mediaId: 'song-1', stems: { instrumental: 'inst-1', vocals: 'voc-1' } });
 await projects.putProject(original);
 store.set(D.currentProject, original);
 dialogAnswer = `${folder}/Rain song`;
 const target = `${folder}/Rain song.vnk`;
 let t = performance.now();
-check('the save writes the file', await must('the save', D.saveProject(true, env)) === true);
-figure('save of a 4 s project with M4A stems (ms)', Math.round(performance.now() - t));
+check('the first save writes the file', await must('the first save', D.saveProject(true, env)) === true);
+figure('first save of a 4 s project with WAV stems (ms)', Math.round(performance.now() - t));
 const saved = store.get(D.currentProject);
 check('the saved project is clean and names its file', !D.isDirty(saved) && saved.file.path === target, saved.file);
+const stems = [await projects.getMedia('inst-1'), await projects.getMedia('voc-1')];
+check('the stems are stored back as audio/mp4 under their ids', stems.every((b) => b && b.type === 'audio/mp4'), stems.map((b) => b && b.type));
 const doc = D.readDocument(new Uint8Array(await B.readProject(target)));
-check('the file holds the song and the M4A stems unchanged', doc.media.type === 'audio/wav' && doc.media.name === 'song.wav' &&
+check('the file holds the song and the stored M4A stems', doc.media.type === 'audio/wav' && doc.media.name === 'song.wav' &&
   doc.stems.instrumental.type === 'audio/mp4' && doc.stems.vocals.type === 'audio/mp4' &&
   doc.stems.vocals.data.join() === await bytesOf(stems[1]), [doc.media.type, doc.stems.instrumental.type, doc.stems.vocals.type]);
+const sound = [await heard(stems[0]), await heard(stems[1])];
+figure('AAC stems decoded: seconds and RMS (instrumental, vocals)', sound);
+check('the AAC stems hold the 4 s of sound', sound.every((h) => Math.abs(h.seconds - 4) < 0.1 && h.rms > 0.2 && h.rms < 0.5), sound);
+await download('artifact-document-vocals.m4a', new Uint8Array(await stems[1].arrayBuffer()));
+t = performance.now();
+await must('the second save', D.saveProject(false, env));
+figure('second save, stems already M4A (ms)', Math.round(performance.now() - t));
+check('the second save reuses the M4A stems', await bytesOf(await projects.getMedia('voc-1')) === await bytesOf(stems[1]));
 
 // --- A fresh profile opens the file.
 await D.clearStorage();

@@ -6,7 +6,7 @@ export { projectStore } from "../lib/model/store";
 import { openDatabase } from "../lib/model/idb";
 import { DATABASE_NAME } from "../lib/model/store";
 export { NativeBridge } from "../lib/native";
-export { encodeWav, planarBuffer, NO_AAC_ENCODER } from "../lib/audio/index";
+export { decodeAudioFile, encodeWav, planarBuffer, NO_AAC_ENCODER } from "../lib/audio/index";
 export { createStore } from "jotai";
 
 /** Empties the page's three stores, as a fresh profile would have them. */
