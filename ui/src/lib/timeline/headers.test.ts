@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { sampleProject } from "../model/fixtures";
 import { lyricsMeta, vocalsMeta, vocalsToggleLabel } from "./headers";
+import { laneLayout } from "./lanes";
 
 describe("track header texts", () => {
   it.each([
@@ -20,5 +21,14 @@ describe("track header texts", () => {
     const p = sampleProject({ vocals: { level, mutes } });
     expect(vocalsMeta(p)).toBe(text);
     expect(vocalsToggleLabel(p)).toBe(label);
+  });
+});
+
+describe("lane layout", () => {
+  it.each([
+    [false, { vocalsTop: null, audioTop: 100, height: 148 }],
+    [true, { vocalsTop: 100, audioTop: 148, height: 196 }],
+  ])("with stems %s", (stems, layout) => {
+    expect(laneLayout(stems)).toEqual(layout);
   });
 });

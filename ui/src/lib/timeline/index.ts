@@ -9,3 +9,6 @@ export * from "./mute-lane";
 export * from "./headers";
 export * from "./meter";
 export * from "./waveform";
+export * from "./lanes";
+export * from "./draw";
+export * from "./draw-meter";
