@@ -115,8 +115,8 @@ export function VocalsLane({ top }: { top: number }) {
             onPointerDown={(e) => editRange(e, i, "move")}
           >
             {width > LABEL_MIN && <span className="pointer-events-none block px-1.5 pt-1 text-xxs text-white/80">Muted</span>}
-            <div className="absolute inset-y-0 left-0 cursor-ew-resize" style={{ width: EDGE }} onPointerDown={(e) => editRange(e, i, "start")} />
-            <div className="absolute inset-y-0 right-0 cursor-ew-resize" style={{ width: EDGE }} onPointerDown={(e) => editRange(e, i, "end")} />
+            <div data-part="start" className="absolute inset-y-0 left-0 cursor-ew-resize" style={{ width: EDGE }} onPointerDown={(e) => editRange(e, i, "start")} />
+            <div data-part="end" className="absolute inset-y-0 right-0 cursor-ew-resize" style={{ width: EDGE }} onPointerDown={(e) => editRange(e, i, "end")} />
             <button
               type="button"
               aria-label="Remove muted region"
