@@ -3,7 +3,14 @@
 // on it seeks; Left and Shift+Left seek; Ctrl+wheel zooms around the pointer;
 // on the vocals lane a short sweep seeks, a longer one mutes, a resized range
 // merges with its neighbour on release and Delete removes it.
-const L = await lab('editor');
+// A step that must not fail: its message becomes a failed check (this engine's stacks leave it out).
+const must = (what, promise) => promise.catch((err) => {
+  check(`${what} does not fail`, false, String((err && err.message) || err));
+  throw err;
+});
+// Seen twice under load: the script ran before the page's main module had set up the lab.
+for (let i = 0; i < 100 && !window.__vnkLab; i++) await sleep(50);
+const L = await must('loading the editor modules', lab('editor'));
 const E = L.editor;
 const frames = (n = 2) => new Promise((resolve) => {
   const step = (k) => (k ? requestAnimationFrame(() => step(k - 1)) : resolve());
@@ -20,7 +27,7 @@ const project = {
   ],
 };
 const peaks = new Float32Array(3000).map((_, i) => 0.2 + 0.7 * Math.abs(Math.sin(i / 37)));
-const t = await L.mountTimeline(project, { peaks });
+const t = await must('showing the timeline', L.mountTimeline(project, { peaks }));
 const { store, clock } = t;
 await frames(3);
 const current = () => store.get(E.currentProject);
