@@ -27,7 +27,9 @@ const project = {
   ],
 };
 const peaks = new Float32Array(3000).map((_, i) => 0.2 + 0.7 * Math.abs(Math.sin(i / 37)));
-const t = await must('showing the timeline', L.mountTimeline(project, { peaks }));
+// Vocals: a 16 kHz tone that swells every two seconds.
+const vocalsPcm = new Float32Array(16000 * 30).map((_, i) => Math.sin(i / 5) * Math.abs(Math.sin((Math.PI * i) / 32000)));
+const t = await must('showing the timeline', L.mountTimeline(project, { peaks, vocalsPcm }));
 const { store, clock } = t;
 await frames(3);
 const current = () => store.get(E.currentProject);
@@ -144,7 +146,11 @@ check('a 1 s word at 80 px/s is 78 px wide', near(word().getBoundingClientRect()
   const data = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
   let green = 0;
   for (let i = 0; i < data.length; i += 4) if (data[i + 1] > 150 && data[i] < 60 && data[i + 2] > 100) green++;
+  let blue = 0;
+  for (let i = 0; i < data.length; i += 4) if (data[i + 2] > 200 && data[i] > 90 && data[i] < 130) blue++;
   check('the audio lane shows its waveform', green > 2000, green);
-  await artifact('timeline.png', canvas);
+  check('the vocals lane shows the vocals\' waveform', blue > 2000, blue);
+  await artifact('timeline-canvas.png', canvas);
 }
-t.unmount();
+// Left shown for the window's screenshot.
+void t;

@@ -44,12 +44,13 @@ export interface MountedTimeline {
  * Shows the timeline panel for `project` at the bottom of the page, with the
  * editor's keys on the window and a real (silent) audio element on the clock.
  */
-export async function mountTimeline(project: unknown, options: { peaks?: Float32Array; pcm16k?: Float32Array } = {}): Promise<MountedTimeline> {
+export async function mountTimeline(project: unknown, options: { peaks?: Float32Array; pcm16k?: Float32Array; vocalsPcm?: Float32Array } = {}): Promise<MountedTimeline> {
   const p: Project = readProject(project);
   const media = await silentAudio(p.duration || 30);
   const store = createStore();
   store.set(editor.currentProject, p);
   store.set(editor.analysis, { duration: media.duration, peaks: options.peaks, pcm16k: options.pcm16k } as { duration: number });
+  if (options.vocalsPcm) store.set(editor.vocalsPcm, options.vocalsPcm);
   const clock = new PlaybackClock();
   clock.attach(media);
   const host = document.createElement("div");
