@@ -14,6 +14,7 @@ export * from "../lib/clock";
 export * from "../lib/editor-keys";
 export * as timeline from "../lib/timeline";
 export { createAutosave } from "../lib/autosave";
+export * as playback from "../lib/playback";
 export { editor };
 export { sampleProject } from "../lib/model/fixtures";
 export { createStore };
