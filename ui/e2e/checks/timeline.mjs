@@ -1,6 +1,6 @@
 // The timeline in Chromium: a word dragged along its lane is one undo step, a
 // click on a word seeks to it, Left seeks one second back, and Ctrl+wheel
-// zooms around the pointer.
+// zooms around the pointer, and the transport bar plays, pauses and loops.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 
@@ -118,6 +118,28 @@ export const checks = [
       assert.ok(Math.abs(got.zoom - 80 * Math.E) < 0.01, `zoom ${got.zoom}`);
       assert.ok(Math.abs((await timeUnder()) - before) < 0.02, "the time under the pointer stays");
       await page.screenshot({ path: join(artifacts, "timeline-zoomed.png") });
+    },
+  ],
+  [
+    "transport: Space plays and pauses the song, the bar follows, and its time comes from the clock",
+    async ({ page }) => {
+      await page.evaluate(() => document.querySelector('[data-testid="timeline"]').focus());
+      await page.keyboard.press("Home");
+      await page.waitForFunction(() => document.querySelector('[data-testid="transport-time"]').textContent === "0:00.00");
+      await page.keyboard.press("Space");
+      await page.getByRole("button", { name: "Pause  Space" }).waitFor();
+      await page.waitForFunction(() => window.__timeline.clock.time() > 0.2);
+      await page.keyboard.press("Space");
+      await page.getByRole("button", { name: "Play  Space" }).waitFor();
+      // The paused time, shown by the clock's next frame.
+      await page.waitForFunction(() => {
+        const t = window.__timeline.clock.time();
+        const text = document.querySelector('[data-testid="transport-time"]').textContent;
+        return t > 0.2 && text === window.__timelineLab.formatTime(t);
+      });
+      await page.getByRole("button", { name: "Loop", exact: true }).click();
+      assert.equal(await page.evaluate(() => window.__timeline.media.loop), true);
+      await page.getByRole("button", { name: "Disable loop" }).waitFor();
       await page.evaluate(() => window.__timeline.unmount());
     },
   ],

@@ -4,9 +4,11 @@ import { createRoot } from "react-dom/client";
 import { createStore, Provider } from "jotai";
 import { TooltipProvider } from "@/components/ui/tooltip";
 import { TimelinePanel } from "@/components/timeline";
+import { TransportBar } from "@/components/editor";
 import { encodeWav, planarBuffer } from "../lib/audio";
 import { PlaybackClock } from "../lib/clock";
 import { bindEditorKeys, editorKeyHandlers } from "../lib/editor-keys";
+import { followElement } from "../lib/playback";
 import * as editor from "../lib/model/editor";
 import { readProject, type Project } from "../lib/model/schema";
 
@@ -59,14 +61,17 @@ export async function mountTimeline(project: unknown, options: { peaks?: Float32
   Object.assign(host.style, { position: "fixed", left: "0", right: "0", bottom: "0", height: "232px", zIndex: "100" });
   document.body.append(host);
   const root = createRoot(host);
-  root.render(createElement(Provider, { store }, createElement(TooltipProvider, null, createElement(TimelinePanel, { clock }))));
+  const transport = createElement(TransportBar, { clock });
+  root.render(createElement(Provider, { store }, createElement(TooltipProvider, null, createElement(TimelinePanel, { clock, transport }))));
   const unbind = bindEditorKeys(window, editorKeyHandlers(clock, store));
+  const unfollow = followElement(clock, media, store);
   return {
     store,
     clock,
     media,
     unmount() {
       unbind();
+      unfollow();
       root.unmount();
       host.remove();
       clock.detach(media);
