@@ -139,6 +139,29 @@ check('a 1 s word at 80 px/s is 78 px wide', near(word().getBoundingClientRect()
   check('Delete removes the selected range', current().vocals.mutes.length === 0 && undoSteps() === steps + 3, current().vocals.mutes);
 }
 
+// --- Space asks the real song element to play, and pauses it. A script's key
+// event is no user gesture, and this engine refuses sound without one, so the
+// outcome is a figure here (real presses play; Chromium's check plays for real).
+{
+  clock.seek(1);
+  const asked = [];
+  const play = t.media.play.bind(t.media);
+  t.media.play = () => {
+    const started = play();
+    asked.push(started.then(() => 'played', (err) => `${err && err.name}`));
+    return started;
+  };
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', bubbles: true, cancelable: true }));
+  check('Space asks the song to play', asked.length === 1, asked.length);
+  figure('playing the song from a script\'s Space', asked.length ? await asked[0] : 'not asked');
+  t.media.pause();
+  await sleep(100);
+  await frames(2);
+  const shown = document.querySelector('[data-testid="transport-time"]').textContent;
+  check('paused, the transport shows the clock\'s time', clock.paused && !store.get(E.playing) && shown === L.formatTime(clock.time()), [clock.paused, shown, clock.time()]);
+  delete t.media.play;
+}
+
 // --- The meter reads "-∞" while paused, and the canvas drew the ruler and waveform.
 {
   const canvas = document.querySelector('[data-testid="timeline"] canvas');
