@@ -1,0 +1,2 @@
+// Parts of the editor page.
+export { TransportBar } from "./TransportBar";

@@ -1,0 +1,55 @@
+// The playhead: a line over all lanes with a time pill, moved by the clock
+// directly (never through React state); while playing, a glow trails it and
+// the view follows it.
+import { useEffect, useRef } from "react";
+import { formatTime } from "@/lib/clock";
+import { followScroll, RULER_HEIGHT } from "@/lib/timeline";
+import { useTimeline } from "./context";
+
+const GLOW = 64;
+const PILL_HALF = 28;
+
+export function Playhead({ scroller }: { scroller: React.RefObject<HTMLDivElement | null> }) {
+  const { clock, zoom } = useTimeline();
+  const line = useRef<HTMLDivElement>(null);
+  const label = useRef<HTMLSpanElement>(null);
+  const glow = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    const unsubscribe = clock.subscribe((t) => {
+      const x = t * zoom;
+      if (line.current) line.current.style.transform = `translateX(${x}px)`;
+      if (label.current) {
+        label.current.textContent = formatTime(t);
+        // Near the start the pill stands right of the line instead of half outside the view.
+        label.current.style.transform = x < PILL_HALF ? "none" : "translateX(-50%)";
+      }
+      if (glow.current) glow.current.style.opacity = clock.paused ? "0" : "1";
+      const view = scroller.current;
+      if (view && !clock.paused) {
+        const next = followScroll(x, view.scrollLeft, view.clientWidth);
+        if (next !== null) view.scrollLeft = next;
+      }
+    });
+    clock.invalidate();
+    return unsubscribe;
+  }, [clock, zoom, scroller]);
+
+  return (
+    <div ref={line} data-testid="timeline-playhead" className="pointer-events-none absolute inset-y-0 left-0 z-20 w-0">
+      <div
+        ref={glow}
+        className="absolute bottom-0 opacity-0"
+        style={{ top: RULER_HEIGHT, left: -GLOW, width: GLOW, background: "linear-gradient(to right, transparent, rgba(255,255,255,0.12))" }}
+      />
+      <div className="absolute inset-y-0 left-0 w-px bg-white" />
+      <span
+        ref={label}
+        data-testid="timeline-playhead-time"
+        className="absolute top-0.5 left-0 rounded-full bg-white px-1.5 font-mono text-xxs text-black"
+      >
+        0:00.00
+      </span>
+    </div>
+  );
+}

@@ -1,0 +1,133 @@
+// `PlaybackClock`: the page's one source of playback time. It drives the
+// song's media element or the stem mixer (both offer the same members) and
+// runs one animation-frame loop that calls its subscribers with the time only
+// when the time moved or something asked for a redraw, so a paused editor
+// draws nothing. Time-driven views draw from here, not from page state.
+
+/** What the clock can drive: a media element or the `StemMixer`. */
+export interface ClockElement extends EventTarget {
+  currentTime: number;
+  readonly duration: number;
+  readonly paused: boolean;
+  loop: boolean;
+  readonly readyState: number;
+  play(): Promise<void> | void;
+  pause(): void;
+}
+
+export type ClockSubscriber = (time: number) => void;
+export type FrameScheduler = (callback: () => void) => void;
+
+const animationFrame: FrameScheduler = (callback) => {
+  requestAnimationFrame(() => callback());
+};
+
+export class PlaybackClock {
+  private attached: ClockElement | null = null;
+  private videoElement: HTMLVideoElement | null = null;
+  private readonly subscribers = new Set<ClockSubscriber>();
+  private dirty = true;
+  private lastTime = -1;
+  private running = false;
+
+  constructor(private readonly schedule: FrameScheduler = animationFrame) {}
+
+  attach(element: ClockElement): void {
+    this.attached = element;
+    this.invalidate();
+    this.start();
+  }
+
+  detach(element: ClockElement): void {
+    if (this.attached === element) this.attached = null;
+  }
+
+  subscribe(callback: ClockSubscriber): () => void {
+    this.subscribers.add(callback);
+    this.invalidate();
+    this.start();
+    return () => {
+      this.subscribers.delete(callback);
+    };
+  }
+
+  /** The next display frame notifies the subscribers even when the time stood still. */
+  invalidate(): void {
+    this.dirty = true;
+  }
+
+  setVideo(element: HTMLVideoElement | null): void {
+    this.videoElement = element;
+  }
+
+  video(): HTMLVideoElement | null {
+    return this.videoElement;
+  }
+
+  element(): ClockElement | null {
+    return this.attached;
+  }
+
+  time(): number {
+    return this.attached?.currentTime ?? 0;
+  }
+
+  duration(): number {
+    const d = this.attached?.duration ?? 0;
+    return Number.isFinite(d) ? d : 0;
+  }
+
+  get paused(): boolean {
+    return this.attached?.paused ?? true;
+  }
+
+  seek(t: number): void {
+    const el = this.attached;
+    if (!el) return;
+    const d = this.duration();
+    const low = Math.max(0, t);
+    el.currentTime = d > 0 ? Math.min(low, d) : low;
+    this.invalidate();
+  }
+
+  play(): void {
+    try {
+      // A start the engine refuses (no user gesture, no source) is not an error here.
+      void Promise.resolve(this.attached?.play()).catch(() => {});
+    } catch {
+      /* refused synchronously: ignored as well */
+    }
+  }
+
+  pause(): void {
+    this.attached?.pause();
+  }
+
+  toggle(): void {
+    if (this.paused) this.play();
+    else this.pause();
+  }
+
+  private start(): void {
+    if (this.running) return;
+    this.running = true;
+    this.schedule(this.frame);
+  }
+
+  private readonly frame = (): void => {
+    this.schedule(this.frame);
+    const t = this.time();
+    if (!this.dirty && t === this.lastTime) return;
+    this.dirty = false;
+    this.lastTime = t;
+    for (const callback of [...this.subscribers]) callback(t);
+  };
+}
+
+let shared: PlaybackClock | null = null;
+
+/** The clock of the page, made on first use; it outlives every editor page. */
+export function playbackClock(): PlaybackClock {
+  shared ??= new PlaybackClock();
+  return shared;
+}

@@ -1,0 +1,72 @@
+// Timeline zoom in pixels per second: its bounds, the wheel and button steps,
+// and `setZoom`, which keeps the time under an anchor in place by scrolling
+// the registered timeline container once the new zoom is drawn.
+
+export const MIN_ZOOM = 2;
+export const MAX_ZOOM = 600;
+export const DEFAULT_ZOOM = 80;
+export const ZOOM_EVENT = "vn-zoom";
+/** Room after the song's end so its last seconds can be scrolled to the middle. */
+export const END_ROOM = 240;
+const BUTTON_STEP = 1.5;
+const FIT_MARGIN = 60;
+
+export const clampZoom = (zoom: number): number =>
+  Number.isFinite(zoom) ? Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, zoom)) : DEFAULT_ZOOM;
+
+/** The zoom after a Ctrl-wheel movement of `deltaY`. */
+export const wheelZoom = (zoom: number, deltaY: number): number => clampZoom(zoom * Math.exp(-0.01 * deltaY));
+export const zoomIn = (zoom: number): number => clampZoom(zoom * BUTTON_STEP);
+export const zoomOut = (zoom: number): number => clampZoom(zoom / BUTTON_STEP);
+/** The zoom that shows the whole song in the view. */
+export const fitZoom = (viewWidth: number, duration: number): number =>
+  clampZoom((viewWidth - FIT_MARGIN) / Math.max(1, duration));
+
+export const contentWidth = (viewWidth: number, duration: number, zoom: number): number =>
+  Math.max(viewWidth, duration * zoom + END_ROOM);
+
+/** The scroll offset that keeps the time under `anchorX` there after the zoom changes. */
+export function anchoredScroll(scrollLeft: number, anchorX: number, oldZoom: number, newZoom: number): number {
+  const time = (scrollLeft + anchorX) / oldZoom;
+  return time * newZoom - anchorX;
+}
+
+/** The time under a pointer at `clientX`. */
+export const timeAtPointer = (clientX: number, containerLeft: number, scrollLeft: number, zoom: number): number =>
+  (clientX - containerLeft + scrollLeft) / zoom;
+
+interface Registered {
+  element: HTMLElement;
+  zoom: () => number;
+}
+let registered: Registered | null = null;
+
+/** Makes `element` the container `setZoom` reaches; returns the function that forgets it. */
+export function registerTimelineScroller(element: HTMLElement, zoom: () => number): () => void {
+  const entry = { element, zoom };
+  registered = entry;
+  return () => {
+    if (registered === entry) registered = null;
+  };
+}
+
+/**
+ * Sends the clamped zoom to the timeline as a "vn-zoom" event and, on the next
+ * display frame, scrolls so the time under `anchorX` (by default the middle)
+ * stays put. Nothing happens without a registered container.
+ */
+export function setZoom(
+  zoom: number,
+  anchorX?: number,
+  nextFrame: (callback: () => void) => void = (callback) => requestAnimationFrame(() => callback()),
+): void {
+  if (!registered) return;
+  const { element } = registered;
+  const anchor = anchorX ?? element.clientWidth / 2;
+  const next = clampZoom(zoom);
+  const target = anchoredScroll(element.scrollLeft, anchor, registered.zoom(), next);
+  element.dispatchEvent(new CustomEvent(ZOOM_EVENT, { detail: next }));
+  nextFrame(() => {
+    element.scrollLeft = target;
+  });
+}
