@@ -43,10 +43,17 @@ constexpr std::size_t kPlane = Separator::kModelBins * Separator::kModelFrames;
 
 SeparateError fft_error() { return {SeparateError::Kind::Fft, "FFTW could not plan a 5120-point transform", {}}; }
 
-// Runs f(0) on a thread of its own and f(1) on this one; returns when both are done.
+// How the stages of separate() run: on threads of their own when the process
+// may use more than one core, else each when its result is asked for.
+std::launch stage_policy() {
+  static const std::launch policy = vnk::onnx::usable_cores() > 1 ? std::launch::async : std::launch::deferred;
+  return policy;
+}
+
+// Runs f(0) and f(1), on two threads when stages run on threads.
 template <class F>
 void both_channels(const F& f) {
-  auto other = std::async(std::launch::async, f, std::size_t{0});
+  auto other = std::async(stage_policy(), f, std::size_t{0});
   f(std::size_t{1});
   other.get();
 }
@@ -209,7 +216,7 @@ vnk::Expected<Stems, SeparateError> Separator::separate(Stereo mix, const std::a
     }
     std::vector<float>& tensor = tensors[i % 2];
     tensor.resize(4 * kPlane);
-    analysing = std::async(std::launch::async, [&] {
+    analysing = std::async(stage_policy(), [&] {
       both_channels([&](std::size_t c) {
         float* plane = tensor.data() + 2 * c * kPlane;
         transforms->analysis[c].analyse(input[c], window_, {plane, plane + kPlane, kModelFrames});
@@ -217,7 +224,7 @@ vnk::Expected<Stems, SeparateError> Separator::separate(Stereo mix, const std::a
     });
   };
   const auto synthesise = [&](std::size_t i) {
-    synthesising = std::async(std::launch::async, [&, i] {
+    synthesising = std::async(stage_policy(), [&, i] {
       both_channels([&](std::size_t c) {
         synthesised[c].resize(kChunkLen);
         transforms->synthesis[c].synthesise(outputs[i % 2].planes(0, c), window_, sum_, synthesised[c]);
