@@ -162,121 +162,139 @@ vnk::Expected<std::vector<Stereo>, SeparateError> Separator::run(std::span<const
   return result;
 }
 
-// The song's chunks go through three stages, each chunk a step behind the one
-// before: while the network runs chunk i, chunk i + 1 is transformed and
-// chunk i − 1 transformed back, each channel on a thread of its own. Results
-// are gathered in order, so the stems are those of running the chunks one at a
-// time.
-vnk::Expected<Stems, SeparateError> Separator::separate(Stereo mix, const std::atomic<bool>& cancel,
-                                                        const std::function<void(float)>& progress) {
-  constexpr std::size_t kTrim = kFftSize / 2;
-  constexpr std::size_t kStep = kChunkLen - kFftSize;
-  const std::size_t n = mix.frames();
-  const std::vector<SegmentPlan> plans = plan_segments(n);
+// The chunks of one song in flight through three stages, each chunk a step
+// behind the one before: while the network runs chunk i, chunk i + 1 is
+// transformed and chunk i − 1 transformed back, each channel on a thread of
+// its own. Results are gathered in order, so the stems are those of running
+// the chunks one at a time.
+class Separator::Pipeline {
+ public:
+  Pipeline(Separator& separator, Transforms& transforms, const Stereo& mix, Stereo& instrumental)
+      : s_(separator), transforms_(transforms), mix_{&mix.left, &mix.right},
+        instrumental_{&instrumental.left, &instrumental.right}, plans_(plan_segments(mix.frames())) {
+    for (std::size_t k = 0; k < plans_.size(); ++k) {
+      for (std::size_t j = 0; j < plans_[k].chunks; ++j) chunks_.push_back({k, j});
+    }
+  }
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+  ~Pipeline() { settle(); }
+
+  // Every chunk, the instrumental stem appended segment by segment.
+  vnk::Expected<void, SeparateError> run(const std::atomic<bool>& cancel, const std::function<void(float)>& progress) {
+    if (!chunks_.empty()) analyse(0);
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+      analysing_.get();
+      if (chunks_[i].index == 0 && cancel.load(std::memory_order_relaxed)) return cancelled();
+      if (i + 1 < chunks_.size()) analyse(i + 1);
+      auto estimate = infer(s_.session_->session, s_.session_->output_name, tensors_[i % 2], 1);
+      if (!estimate) return vnk::fail(std::move(estimate).error());
+      // A cancel asked for during a segment's report is seen before the next.
+      if (i > 0 && gather(i - 1, progress) && cancel.load(std::memory_order_relaxed)) return cancelled();
+      outputs_[i % 2] = std::move(*estimate);
+      synthesise(i);
+    }
+    if (!chunks_.empty()) gather(chunks_.size() - 1, progress);
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kTrim = kFftSize / 2;
+  static constexpr std::size_t kStep = kChunkLen - kFftSize;
   struct Chunk {
     std::size_t segment;
     std::size_t index;
   };
-  std::vector<Chunk> chunks;
-  for (std::size_t k = 0; k < plans.size(); ++k) {
-    for (std::size_t j = 0; j < plans[k].chunks; ++j) chunks.push_back({k, j});
-  }
-  const auto transforms = std::make_unique<Transforms>();
-  if (!transforms->ok()) return vnk::fail(fft_error());
 
-  Stems stems;
-  stems.instrumental.left.reserve(n + kSegmentContext);
-  stems.instrumental.right.reserve(n + kSegmentContext);
-  const std::vector<float>* mix_channels[2] = {&mix.left, &mix.right};
-  std::vector<float>* inst_channels[2] = {&stems.instrumental.left, &stems.instrumental.right};
-  std::vector<float> input[2];        // the chunk being transformed
-  std::vector<float> tensors[2];      // chunk i's in tensors[i % 2]
-  Output outputs[2];                  // chunk i's in outputs[i % 2]
-  std::vector<float> synthesised[2];  // the last chunk transformed back
-  std::future<void> analysing;
-  std::future<void> synthesising;
-  const auto settle = [&] {
-    if (analysing.valid()) analysing.wait();
-    if (synthesising.valid()) synthesising.wait();
-  };
+  static vnk::Unexpected<SeparateError> cancelled() {
+    return vnk::fail(SeparateError{SeparateError::Kind::Cancelled, {}, {}});
+  }
+
+  void settle() {
+    if (analysing_.valid()) analysing_.wait();
+    if (synthesising_.valid()) synthesising_.wait();
+  }
 
   // Starts the transform of chunk i. A segment is its window with kTrim
   // zeros before it and padding + kTrim zeros after it; chunk j is its
   // samples from j · kStep on.
-  const auto analyse = [&](std::size_t i) {
-    const SegmentPlan& p = plans[chunks[i].segment];
-    const std::size_t at = chunks[i].index * kStep;
+  void analyse(std::size_t i) {
+    const SegmentPlan& p = plans_[chunks_[i].segment];
+    const std::size_t at = chunks_[i].index * kStep;
+    const std::size_t first = std::max(at, kTrim);
+    const std::size_t last = std::min(at + kChunkLen, kTrim + p.length());
     for (std::size_t c = 0; c < 2; ++c) {
-      input[c].assign(kChunkLen, 0.0f);
-      const std::size_t first = std::max(at, kTrim);
-      const std::size_t last = std::min(at + kChunkLen, kTrim + p.length());
+      input_[c].assign(kChunkLen, 0.0f);
       if (first >= last) continue;
-      const auto from = mix_channels[c]->begin() + static_cast<std::ptrdiff_t>(p.from + first - kTrim);
-      std::copy(from, from + static_cast<std::ptrdiff_t>(last - first), input[c].begin() + (first - at));
+      const auto from = mix_[c]->begin() + static_cast<std::ptrdiff_t>(p.from + first - kTrim);
+      std::copy(from, from + static_cast<std::ptrdiff_t>(last - first), input_[c].begin() + (first - at));
     }
-    std::vector<float>& tensor = tensors[i % 2];
+    std::vector<float>& tensor = tensors_[i % 2];
     tensor.resize(4 * kPlane);
-    analysing = std::async(stage_policy(), [&] {
+    analysing_ = std::async(stage_policy(), [this, &tensor] {
       both_channels([&](std::size_t c) {
         float* plane = tensor.data() + 2 * c * kPlane;
-        transforms->analysis[c].analyse(input[c], window_, {plane, plane + kPlane, kModelFrames});
+        transforms_.analysis[c].analyse(input_[c], s_.window_, {plane, plane + kPlane, kModelFrames});
       });
     });
-  };
-  const auto synthesise = [&](std::size_t i) {
-    synthesising = std::async(stage_policy(), [&, i] {
+  }
+
+  // Starts the transform back of chunk i, from outputs_[i % 2].
+  void synthesise(std::size_t i) {
+    synthesising_ = std::async(stage_policy(), [this, i] {
       both_channels([&](std::size_t c) {
-        synthesised[c].resize(kChunkLen);
-        transforms->synthesis[c].synthesise(outputs[i % 2].planes(0, c), window_, sum_, synthesised[c]);
+        synthesised_[c].resize(kChunkLen);
+        transforms_.synthesis[c].synthesise(outputs_[i % 2].planes(0, c), s_.window_, s_.sum_, synthesised_[c]);
       });
     });
-  };
+  }
+
   // Takes in chunk i's transformed-back samples: chunk j of a segment gives
   // its output from j · kStep, kStep samples, of which the segment keeps
-  // [keep_from, keep_to). True when the caller is to stop because a cancel
-  // was asked for with segments left.
-  const auto gather = [&](std::size_t i) {
-    synthesising.get();
-    const Chunk& chunk = chunks[i];
-    const SegmentPlan& p = plans[chunk.segment];
+  // [keep_from, keep_to). True when it ended a segment that is not the last.
+  bool gather(std::size_t i, const std::function<void(float)>& progress) {
+    synthesising_.get();
+    const Chunk& chunk = chunks_[i];
+    const SegmentPlan& p = plans_[chunk.segment];
     const std::size_t at = chunk.index * kStep;
     const std::size_t first = std::max(at, p.keep_from);
     const std::size_t last = std::min(at + kStep, p.keep_to);
     for (std::size_t c = 0; c < 2 && first < last; ++c) {
-      const auto from = synthesised[c].begin() + static_cast<std::ptrdiff_t>(kTrim + first - at);
-      inst_channels[c]->insert(inst_channels[c]->end(), from, from + static_cast<std::ptrdiff_t>(last - first));
+      const auto from = synthesised_[c].begin() + static_cast<std::ptrdiff_t>(kTrim + first - at);
+      instrumental_[c]->insert(instrumental_[c]->end(), from, from + static_cast<std::ptrdiff_t>(last - first));
     }
     if (chunk.index + 1 < p.chunks) return false;
-    if (progress) progress(static_cast<float>(chunk.segment + 1) / static_cast<float>(plans.size()));
-    return chunk.segment + 1 < plans.size() && cancel.load(std::memory_order_relaxed);
-  };
-  const auto cancelled = [&] {
-    settle();
-    return vnk::fail(SeparateError{SeparateError::Kind::Cancelled, {}, {}});
-  };
+    if (progress) progress(static_cast<float>(chunk.segment + 1) / static_cast<float>(plans_.size()));
+    return chunk.segment + 1 < plans_.size();
+  }
 
+  Separator& s_;
+  Transforms& transforms_;
+  const std::vector<float>* mix_[2];
+  std::vector<float>* instrumental_[2];
+  std::vector<SegmentPlan> plans_;
+  std::vector<Chunk> chunks_;
+  std::vector<float> input_[2];        // the chunk being transformed
+  std::vector<float> tensors_[2];      // chunk i's in tensors_[i % 2]
+  Output outputs_[2];                  // chunk i's in outputs_[i % 2]
+  std::vector<float> synthesised_[2];  // the last chunk transformed back
+  std::future<void> analysing_;
+  std::future<void> synthesising_;
+};
+
+vnk::Expected<Stems, SeparateError> Separator::separate(Stereo mix, const std::atomic<bool>& cancel,
+                                                        const std::function<void(float)>& progress) {
+  const std::size_t n = mix.frames();
+  const auto transforms = std::make_unique<Transforms>();
+  if (!transforms->ok()) return vnk::fail(fft_error());
+  Stems stems;
+  stems.instrumental.left.reserve(n + kSegmentContext);
+  stems.instrumental.right.reserve(n + kSegmentContext);
   try {
-    if (!chunks.empty()) analyse(0);
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-      analysing.get();
-      if (chunks[i].index == 0 && cancel.load(std::memory_order_relaxed)) return cancelled();
-      if (i + 1 < chunks.size()) analyse(i + 1);
-      auto estimate = infer(session_->session, session_->output_name, tensors[i % 2], 1);
-      if (!estimate) {
-        settle();
-        return vnk::fail(std::move(estimate).error());
-      }
-      if (i > 0 && gather(i - 1)) return cancelled();
-      outputs[i % 2] = std::move(*estimate);
-      synthesise(i);
-    }
-    if (!chunks.empty()) gather(chunks.size() - 1);
+    Pipeline pipeline(*this, *transforms, mix, stems.instrumental);
+    if (auto done = pipeline.run(cancel, progress); !done) return vnk::fail(std::move(done).error());
   } catch (const Ort::Exception& e) {
-    settle();
     return vnk::fail(ort_error(e));
-  } catch (...) {
-    settle();
-    throw;
   }
   stems.instrumental.left.resize(n);
   stems.instrumental.right.resize(n);

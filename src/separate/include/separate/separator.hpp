@@ -64,6 +64,7 @@ class Separator {
  private:
   struct Session;
   struct Transforms;
+  class Pipeline;
   Separator(std::unique_ptr<Session> session, std::vector<float> window);
   std::unique_ptr<Session> session_;
   std::vector<float> window_;
