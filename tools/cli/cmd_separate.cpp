@@ -61,9 +61,9 @@ int separate_song(cli::Args args) {
   if (!mix) return cli::fail(mix.error().as_error().chain());
 
   const std::atomic<bool> cancel{false};
-  auto stems = separator->separate(*mix, cancel, [](float p) { report("separate", p); });
+  // The mix's buffers become the vocals.
+  auto stems = separator->separate(std::move(*mix), cancel, [](float p) { report("separate", p); });
   if (!stems) return cli::fail(stems.error().as_error().chain());
-  *mix = separate::Stereo{};
 
   report("encode", 1.0f);
   std::filesystem::create_directories(out_dir);

@@ -40,9 +40,8 @@ ModelError ort_error(const Ort::Exception& e) {
 }
 
 Ort::SessionOptions builder(unsigned threads) {
-  Ort::SessionOptions options;
+  Ort::SessionOptions options = vnk::onnx::session_options(threads);
   options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
-  if (threads != 0) options.SetIntraOpNumThreads(static_cast<int>(threads));
   return options;
 }
 

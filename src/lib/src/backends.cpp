@@ -1,11 +1,10 @@
 // The real subsystems behind the Engine's slots. A subsystem that is not part
 // of this build answers with an error saying so.
-#include <thread>
-
 #include "romanize/romanizer.hpp"
 #include "separate/separator.hpp"
 #include "vnk_lib/backends.hpp"
 #include "vnk_lib/jobs.hpp"
+#include "vnk/onnx.hpp"
 #include "vnk_models/models.hpp"
 #include "zelto/model.hpp"
 #include "zelto/pipeline.hpp"
@@ -27,9 +26,9 @@ struct SharedG2p final : G2pModel {
 class NetworkSeparator final : public Separator {
  public:
   explicit NetworkSeparator(separate::Separator s) : s_(std::move(s)) {}
-  vnk::Expected<SeparatedStems, vnk::Error> separate(const StereoAudio& song, const std::atomic<bool>& cancel,
+  vnk::Expected<SeparatedStems, vnk::Error> separate(StereoAudio song, const std::atomic<bool>& cancel,
                                                      const std::function<void(float)>& progress) override {
-    auto stems = s_.separate(song, cancel, progress);
+    auto stems = s_.separate(std::move(song), cancel, progress);
     if (!stems) return vnk::fail(stems.error().as_error());
     return SeparatedStems{std::move(stems->instrumental), std::move(stems->vocals)};
   }
@@ -97,10 +96,7 @@ vnk::Expected<std::unique_ptr<Aligner>, vnk::Error> build_pipeline(Engine& engin
 
 }  // namespace
 
-unsigned hardware_threads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 4 : n;
-}
+unsigned hardware_threads() { return vnk::onnx::usable_cores(); }
 
 zelto::text::g2p::SharedModel transducer(const G2pModel& model) {
   return static_cast<const SharedG2p&>(model).model;

@@ -84,9 +84,9 @@ vnk::Expected<Bytes, vnk::Error> separate_job(Engine& engine, Host& host, Bytes 
   auto decoded = engine.backends.decode(std::move(song));
   if (!decoded) return vnk::fail(std::move(decoded).error());
   if (auto fits = fits_stem_pair(decoded->frames()); !fits) return vnk::fail(fits.error());
-  auto stems = (*slot)->separate(*decoded, cancelled, [&](float f) { emit("separate", f); });
+  // The decoded song's buffers become the vocals.
+  auto stems = (*slot)->separate(std::move(*decoded), cancelled, [&](float f) { emit("separate", f); });
   if (!stems) return vnk::fail(std::move(stems).error());
-  *decoded = StereoAudio{};
   emit("encode", 1);
   // Each stem is let go once encoded: no more than one stem and the two files
   // are held at a time.

@@ -71,7 +71,7 @@ struct FakeRomanizer : Romanizer {
 struct FakeSeparator : Separator {
   Fakes& f;
   explicit FakeSeparator(Fakes& fakes) : f(fakes) {}
-  vnk::Expected<SeparatedStems, vnk::Error> separate(const StereoAudio& song, const std::atomic<bool>& cancel,
+  vnk::Expected<SeparatedStems, vnk::Error> separate(StereoAudio song, const std::atomic<bool>& cancel,
                                                      const std::function<void(float)>& progress) override {
     const std::size_t k_total = (song.frames() + 3) / 4;
     for (std::size_t k = 0; k < k_total; ++k) {

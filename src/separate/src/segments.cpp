@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "separate/separator.hpp"
 
@@ -30,21 +31,19 @@ std::vector<SegmentPlan> plan_segments(std::size_t n) {
   return plans;
 }
 
-Stereo finish_stems(const Stereo& mix, Stereo& instrumental, float compensation) {
+Stereo finish_stems(Stereo mix, Stereo& instrumental, float compensation) {
   const std::size_t n = mix.frames();
-  Stereo vocals;
-  vocals.left.resize(n);
-  vocals.right.resize(n);
+  Stereo vocals = std::move(mix);
   float peak = 0.0f;
-  const auto finish = [&](const std::vector<float>& m, std::vector<float>& inst, std::vector<float>& voc) {
+  const auto finish = [&](std::vector<float>& inst, std::vector<float>& voc) {
     for (std::size_t i = 0; i < n; ++i) {
       inst[i] *= compensation;
-      voc[i] = m[i] - inst[i];
+      voc[i] -= inst[i];
       peak = std::max({peak, std::fabs(inst[i]), std::fabs(voc[i])});
     }
   };
-  finish(mix.left, instrumental.left, vocals.left);
-  finish(mix.right, instrumental.right, vocals.right);
+  finish(instrumental.left, vocals.left);
+  finish(instrumental.right, vocals.right);
   if (peak > kPeakLimit) {
     const float factor = kPeakLimit / peak;
     for (auto* channel : {&instrumental.left, &instrumental.right, &vocals.left, &vocals.right}) {

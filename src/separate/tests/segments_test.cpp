@@ -5,6 +5,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media.hpp"
@@ -116,6 +117,18 @@ TEST(Segments, PeakLimitScalesBothStemsAlike) {
   const float factor = 0.99f / 1.025f;
   EXPECT_EQ(inst.left[0], 1.025f * factor);
   EXPECT_EQ(vocals.left[0], (0.5f - 1.025f) * factor);
+}
+
+TEST(Segments, VocalsAreWrittenOverTheMix) {
+  Stereo mix{{0.5f, -0.25f}, {0.125f, 0.0f}};
+  Stereo inst{{0.25f, 0.25f}, {0.0f, 0.5f}};
+  const float* left = mix.left.data();
+  const float* right = mix.right.data();
+  const Stereo vocals = separate::finish_stems(std::move(mix), inst, 1.0f);
+  EXPECT_EQ(vocals.left.data(), left);
+  EXPECT_EQ(vocals.right.data(), right);
+  EXPECT_EQ(vocals.left, (std::vector<float>{0.25f, -0.5f}));
+  EXPECT_EQ(vocals.right, (std::vector<float>{0.125f, -0.5f}));
 }
 
 TEST(Separate, EmptySongReadsNothing) {

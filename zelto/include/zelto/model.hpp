@@ -31,7 +31,8 @@ struct ModelError {
 class AcousticModel {
  public:
   // A session over the model bytes (never a file), every graph optimisation,
-  // and `threads` intra-op threads (0: the library's default).
+  // and `threads` intra-op threads (0: the cores this process may use), asleep
+  // between runs.
   static vnk::Expected<AcousticModel, ModelError> from_memory(std::span<const std::uint8_t> bytes,
                                                               unsigned threads);
 

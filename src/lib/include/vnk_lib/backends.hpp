@@ -6,7 +6,7 @@
 
 namespace vnk_lib {
 
-// The hardware threads the system reports; 4 when it cannot tell.
+// The cores this process may use (its affinity, a cgroup quota).
 unsigned hardware_threads();
 
 // The transducer model held by a G2pModel that Backends::real built.

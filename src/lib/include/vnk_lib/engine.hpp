@@ -103,9 +103,9 @@ class Separator {
  public:
   virtual ~Separator() = default;
   // Reads `cancel` at the start of each segment; calls progress(k/K) after
-  // each of the K segments.
+  // each of the K segments. The song's buffers may be reused for the stems.
   virtual vnk::Expected<SeparatedStems, vnk::Error> separate(
-      const StereoAudio& song, const std::atomic<bool>& cancel,
+      StereoAudio song, const std::atomic<bool>& cancel,
       const std::function<void(float)>& progress) = 0;
 };
 

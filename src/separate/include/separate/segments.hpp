@@ -26,8 +26,9 @@ struct SegmentPlan {
 std::vector<SegmentPlan> plan_segments(std::size_t n);
 
 // Scales the instrumental stem by the compensation gain, sets the vocals to
-// the mix minus it, and scales both stems by 0.99 / peak when their joint
-// peak exceeds 0.99. instrumental must be as long as the mix.
-Stereo finish_stems(const Stereo& mix, Stereo& instrumental, float compensation);
+// the mix minus it (in the mix's buffers, which it returns), and scales both
+// stems by 0.99 / peak when their joint peak exceeds 0.99. instrumental must
+// be as long as the mix.
+Stereo finish_stems(Stereo mix, Stereo& instrumental, float compensation);
 
 }  // namespace separate

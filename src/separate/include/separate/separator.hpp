@@ -39,8 +39,8 @@ class Separator {
   static constexpr std::size_t kChunkLen = kHop * (kModelFrames - 1);  // 261,120
   static constexpr float kCompensation = 1.025f;
 
-  // A session over the model bytes (memory pattern off, all else ONNX
-  // Runtime's defaults). The bytes may be released afterwards.
+  // A session over the model bytes (memory pattern off, one thread per usable
+  // core, asleep between runs). The bytes may be released afterwards.
   static vnk::Expected<Separator, SeparateError> load(std::span<const std::uint8_t> model);
 
   // B chunks of kChunkLen samples per channel, one after the other, to their
@@ -48,10 +48,11 @@ class Separator {
   vnk::Expected<std::vector<Stereo>, SeparateError> run(std::span<const float> left, std::span<const float> right,
                                                         std::size_t batch);
 
-  // The whole mix (channels of equal length) to its two stems. The cancel
-  // flag is read before each segment ("Separation cancelled"); progress gets
-  // the fraction of segments done after each one.
-  vnk::Expected<Stems, SeparateError> separate(const Stereo& mix, const std::atomic<bool>& cancel,
+  // The whole mix (channels of equal length) to its two stems; the vocals
+  // are written over the mix's own buffers. The cancel flag is read before
+  // each segment ("Separation cancelled"); progress gets the fraction of
+  // segments done after each one, in order, on the calling thread.
+  vnk::Expected<Stems, SeparateError> separate(Stereo mix, const std::atomic<bool>& cancel,
                                                const std::function<void(float)>& progress);
 
   const std::vector<float>& window() const noexcept { return window_; }
@@ -62,9 +63,12 @@ class Separator {
 
  private:
   struct Session;
+  struct Transforms;
+  class Pipeline;
   Separator(std::unique_ptr<Session> session, std::vector<float> window);
   std::unique_ptr<Session> session_;
   std::vector<float> window_;
+  std::vector<float> sum_;  // of the squared window over a chunk's frames
 };
 
 }  // namespace separate
