@@ -2,7 +2,7 @@
 // MP4 with its index first, through the platform's own AAC encoder. Where
 // the platform has none, it fails with `NO_AAC_ENCODER`.
 import { AudioSample, AudioSampleSource, BufferTarget, canEncodeAudio, Mp4OutputFormat, Output, QUALITY_HIGH } from "mediabunny";
-import type { SampleBuffer } from "./samples";
+import { planarChunk, type SampleBuffer } from "./samples";
 
 export const NO_AAC_ENCODER = "This system has no AAC encoder for M4A files; export the audio as WAV instead";
 const CHUNK_SECONDS = 10;
@@ -19,10 +19,7 @@ export async function encodeM4a(buffer: SampleBuffer, onProgress?: (fraction: nu
     const chunk = sampleRate * CHUNK_SECONDS;
     for (let first = 0; first < length; first += chunk) {
       const frames = Math.min(chunk, length - first);
-      const data = new Float32Array(frames * numberOfChannels);
-      for (let c = 0; c < numberOfChannels; c++) {
-        data.set(buffer.getChannelData(c).subarray(first, first + frames), c * frames);
-      }
+      const data = planarChunk(buffer, first, frames);
       const sample = new AudioSample({ data, format: "f32-planar", numberOfChannels, sampleRate, timestamp: first / sampleRate });
       try {
         await source.add(sample);

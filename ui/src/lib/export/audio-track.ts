@@ -6,7 +6,7 @@ import {
   AudioSample, AudioSampleSink, AudioSampleSource, canEncodeAudio, EncodedAudioPacketSource, EncodedPacketSink,
   Quality, QUALITY_HIGH, type AudioCodec, type InputAudioTrack, type Output,
 } from "mediabunny";
-import type { SampleBuffer } from "../audio/samples";
+import { planarChunk, type SampleBuffer } from "../audio/samples";
 import { AUDIO_BITRATE, isPcm, NO_AUDIO_ENCODER, type ExportAudioCodec } from "./settings";
 
 const CHUNK_SECONDS = 10;
@@ -43,8 +43,7 @@ export async function mixFeed(output: Output, mix: SampleBuffer, codecs: readonl
     const chunk = sampleRate * CHUNK_SECONDS;
     for (let first = 0; first < length && !signal.aborted; first += chunk) {
       const frames = Math.min(chunk, length - first);
-      const data = new Float32Array(frames * numberOfChannels);
-      for (let c = 0; c < numberOfChannels; c++) data.set(mix.getChannelData(c).subarray(first, first + frames), c * frames);
+      const data = planarChunk(mix, first, frames);
       const sample = new AudioSample({ data, format: "f32-planar", numberOfChannels, sampleRate, timestamp: first / sampleRate });
       try {
         await source.add(sample);
