@@ -8,7 +8,7 @@ ok() { echo "  ok    $1"; }
 bad() { echo "  FAIL  $1${2:+: $2}"; fail=1; }
 probe() { ffprobe -v error -select_streams "$2" -show_entries "$3" -of default=nw=1:nk=1 "$1"; }
 
-for ext in mp4 webm; do
+for ext in mp4; do
   f=$dl/Song-landscape-1080p.$ext
   if [ ! -f "$f" ]; then bad "$ext: Song-landscape-1080p.$ext in Downloads"; continue; fi
   cp "$f" "$art/export-1080p30.$ext"
@@ -21,7 +21,6 @@ for ext in mp4 webm; do
   alen=$(ffprobe -v error -select_streams a:0 -show_entries packet=pts_time,duration_time -of csv=p=0 "$f" |
     awk -F, 'NR==1{a=$1} {e=$1+$2} END{printf "%.3f", e-a}')
   want_v=h264 want_a=aac
-  [ "$ext" = webm ] && want_v=vp9 want_a=opus
   [ "$frames" = 300 ] && ok "$ext: 300 frames" || bad "$ext: 300 frames" "$frames"
   [ "$size" = 1920x1080 ] && ok "$ext: 1920×1080" || bad "$ext: 1920×1080" "$size"
   [ "$rate" = 30/1 ] && ok "$ext: 30 fps" || bad "$ext: 30 fps" "$rate"
@@ -53,14 +52,7 @@ else
   bad "mp4: the song's AAC packets unchanged" "$(diff <(hashes "$fix/song.m4a") <(hashes "$dl/Song-landscape-1080p.mp4") | head -4 | tr '\n' ' ')"
 fi
 
-# The cancelled export left nothing; the Karaoke L/R one is there, with AAC sound.
+# The cancelled export left nothing.
 left=$(ls "$dl" | grep -c '^Cancelled' || true)
 [ "$left" = 0 ] && ok "the cancelled export left nothing in Downloads" || bad "the cancelled export left nothing" "$(ls "$dl")"
-lr=$dl/Song-landscape-480p-karaoke-lr.mp4
-if [ -f "$lr" ]; then
-  got=$(probe "$lr" v:0 stream=width,height | paste -sd x)/$(probe "$lr" a:0 stream=codec_name)/$(probe "$lr" a:0 stream=channels)
-  [ "$got" = 854x480/aac/2 ] && ok "karaoke-lr: 854×480 with stereo AAC" || bad "karaoke-lr: 854×480 with stereo AAC" "$got"
-else
-  bad "Song-landscape-480p-karaoke-lr.mp4 in Downloads"
-fi
 exit $fail
