@@ -22,3 +22,10 @@ export function planarBuffer(channels: Float32Array[], sampleRate: number): Samp
     },
   };
 }
+
+/** Frames [first, first + frames) of every channel, one channel after another. */
+export function planarChunk(buffer: SampleBuffer, first: number, frames: number): Float32Array {
+  const data = new Float32Array(frames * buffer.numberOfChannels);
+  for (let c = 0; c < buffer.numberOfChannels; c++) data.set(buffer.getChannelData(c).subarray(first, first + frames), c * frames);
+  return data;
+}

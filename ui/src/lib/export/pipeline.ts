@@ -1,0 +1,188 @@
+// `ExportPipeline`: a project drawn frame by frame on an OffscreenCanvas,
+// encoded with the platform's WebCodecs video encoder and multiplexed with
+// the song's audio (or the stem mix) into an MP4 with its index first, or
+// a WebM, held in memory. The frames and the sound are fed concurrently.
+import {
+  ALL_FORMATS, BlobSource, BufferTarget, CanvasSink, Input, Mp4OutputFormat, Output, Quality, VideoSample,
+  VideoSampleSource, WebMOutputFormat, type InputVideoTrack, type VideoCodec,
+} from "mediabunny";
+import type { AudioAnalysis, FrameLevels } from "../audio/analysis-types";
+import { emptyLevels, levelsAt } from "../audio/levels";
+import type { SampleBuffer } from "../audio/samples";
+import type { Project, Style } from "../model/schema";
+import type { Scene } from "../render/frame";
+import { mixFeed, planSongAudio, songFeed, type AudioFeed, type CanEncodeAudio } from "./audio-track";
+import { feedFrames, yieldToPage } from "./frames";
+import {
+  CONTAINER_AUDIO_CODECS, EXPORT_CANCELLED, frameCount, frameSize, KEY_FRAME_SECONDS, MIME_TYPES, quantizerFor,
+  videoBitrate, videoCodecString, type ExportAudioCodec, type ExportSettings, type FrameSize,
+} from "./settings";
+
+/** What the export needs of the renderer. */
+export interface FrameDrawer {
+  set(scene: Scene): void;
+  draw(t: number, levels: FrameLevels, video: CanvasImageSource | null): void;
+}
+
+export interface ExportRequest {
+  project: Pick<Project, "style" | "lines" | "title" | "artist" | "mode">;
+  analysis: AudioAnalysis;
+  /** The song file. */
+  media: Blob;
+  /** The sound track to use instead of the song's own audio. */
+  mix: SampleBuffer | null;
+  image: CanvasImageSource | null;
+  settings: ExportSettings;
+  onProgress?: (fraction: number) => void;
+  signal?: AbortSignal;
+  /** The audio codecs to try, in order; the container's own list when absent. */
+  audioCodecs?: readonly ExportAudioCodec[];
+}
+
+/** Milliseconds spent in each stage of the last run. */
+export interface ExportTimings {
+  draw: number;
+  copy: number;
+  encode: number;
+  finalize: number;
+  frames: number;
+  total: number;
+}
+
+export interface ExportPipelineEnv {
+  makeDrawer(ctx: OffscreenCanvasRenderingContext2D): FrameDrawer;
+  /** The font strings (with a sample text) a frame of this style needs loaded. */
+  fontsFor(style: Style): [font: string, sample?: string][];
+  ensureFonts(font: string, sample?: string): Promise<void>;
+  userAgent: string;
+  canEncodeAudio?: CanEncodeAudio;
+}
+
+export const cancelledError = (): Error => new DOMException(EXPORT_CANCELLED, "AbortError");
+export const isCancelled = (err: unknown): boolean => err instanceof DOMException && err.name === "AbortError";
+
+/** The encoding quality of a level: its quantizer where the codec has one, with the bit rate to fall back on. */
+export function videoQuality(settings: Pick<ExportSettings, "codec" | "quality">, size: FrameSize): Quality {
+  const bitrate = videoBitrate(settings.codec, size, settings.quality);
+  const quantizer = quantizerFor(settings.codec, settings.quality);
+  return quantizer === null ? new Quality({ bitrate }) : new Quality({ quantizer, bitrate });
+}
+
+export class ExportPipeline {
+  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, finalize: 0, frames: 0, total: 0 };
+
+  constructor(private readonly env: ExportPipelineEnv) {}
+
+  async run(req: ExportRequest): Promise<Blob> {
+    const started = performance.now();
+    const { settings, project, analysis } = req;
+    const size = frameSize(settings.aspect, settings.resolution);
+    const duration = analysis.duration;
+    const style = project.style;
+    const signal = req.signal ?? new AbortController().signal;
+    const input = new Input({ source: new BlobSource(req.media), formats: ALL_FORMATS });
+    const format = settings.container === "mp4" ? new Mp4OutputFormat({ fastStart: "in-memory" }) : new WebMOutputFormat();
+    const output = new Output({ format, target: new BufferTarget() });
+    try {
+      const songAudio = req.mix ? null : await input.getPrimaryAudioTrack();
+      const songVideo = project.mode === "video" && style.background.useMedia ? await input.getPrimaryVideoTrack() : null;
+
+      const canvas = new OffscreenCanvas(size.width, size.height);
+      const ctx = canvas.getContext("2d", { alpha: false })!;
+      const drawer = this.env.makeDrawer(ctx);
+      for (const [font, sample] of this.env.fontsFor(style)) await this.env.ensureFonts(font, sample);
+      drawer.set({
+        width: size.width, height: size.height, style, lines: project.lines, title: project.title, artist: project.artist,
+        duration, analysis, image: req.image, mode: project.mode,
+      });
+
+      const video = new VideoSampleSource({
+        codec: settings.codec as VideoCodec,
+        quality: videoQuality(settings, size),
+        keyFrameInterval: KEY_FRAME_SECONDS,
+        fullCodecString: videoCodecString(settings.codec, size, settings.fps, this.env.userAgent) ?? undefined,
+      });
+      output.addVideoTrack(video, { frameRate: settings.fps });
+      const codecs = req.audioCodecs ?? CONTAINER_AUDIO_CODECS[settings.container];
+      let audio: AudioFeed | null = null;
+      if (req.mix) audio = await mixFeed(output, req.mix, codecs, this.env.canEncodeAudio);
+      else if (songAudio) {
+        const plan = await planSongAudio(songAudio, format.getSupportedAudioCodecs(), codecs, this.env.canEncodeAudio);
+        audio = await songFeed(output, songAudio, plan);
+      }
+
+      await output.start();
+      const stop = new AbortController();
+      const onAbort = () => stop.abort();
+      signal.addEventListener("abort", onAbort);
+      if (signal.aborted) stop.abort();
+      const failFast = (p: Promise<unknown>) => p.catch((err: unknown) => {
+        stop.abort();
+        throw err;
+      });
+      const feeds = [failFast(this.feedVideo(req, canvas, drawer, video, songVideo, size, stop.signal))];
+      if (audio) feeds.push(failFast(audio(stop.signal)));
+      const settled = await Promise.allSettled(feeds);
+      signal.removeEventListener("abort", onAbort);
+      const failed = settled.find((s): s is PromiseRejectedResult => s.status === "rejected");
+      if (signal.aborted) throw cancelledError();
+      if (failed) throw failed.reason;
+      const finalizing = performance.now();
+      await output.finalize();
+      this.timings.finalize = performance.now() - finalizing;
+    } catch (err) {
+      if (output.state !== "finalized" && output.state !== "canceled") await output.cancel().catch(() => {});
+      throw err;
+    } finally {
+      input.dispose();
+      this.timings.total = performance.now() - started;
+    }
+    req.onProgress?.(1);
+    return new Blob([output.target.buffer!], { type: MIME_TYPES[settings.container] });
+  }
+
+  private async feedVideo(
+    req: ExportRequest, canvas: OffscreenCanvas, drawer: FrameDrawer, source: VideoSampleSource,
+    songVideo: InputVideoTrack | null, size: FrameSize, signal: AbortSignal,
+  ): Promise<void> {
+    const { fps } = req.settings;
+    const count = frameCount(req.analysis.duration, fps);
+    const levels = emptyLevels();
+    const frames = songVideo ? videoFrames(songVideo, size, count, fps) : null;
+    const t = this.timings;
+    try {
+      const done = await feedFrames({
+        count, fps, signal, onProgress: req.onProgress, pause: yieldToPage,
+        draw: async (time) => {
+          const picture = frames ? ((await frames.next()).value ?? null) : null;
+          const at = performance.now();
+          drawer.draw(time, levelsAt(req.analysis, time, levels), picture);
+          t.draw += performance.now() - at;
+        },
+        add: async (time, duration, keyFrame) => {
+          const at = performance.now();
+          const sample = new VideoSample(canvas, { timestamp: time, duration });
+          const copied = performance.now();
+          t.copy += copied - at;
+          try {
+            await source.add(sample, { keyFrame });
+          } finally {
+            sample.close();
+          }
+          t.encode += performance.now() - copied;
+          t.frames++;
+        },
+      });
+      if (done) source.close();
+    } finally {
+      await frames?.return(undefined);
+    }
+  }
+}
+
+/** The song's picture at each frame time, fitted to cover the frame (three canvases in rotation). */
+async function* videoFrames(track: InputVideoTrack, size: FrameSize, count: number, fps: number): AsyncGenerator<CanvasImageSource | null, void, unknown> {
+  const sink = new CanvasSink(track, { width: size.width, height: size.height, fit: "cover", poolSize: 3 });
+  const times = Array.from({ length: count }, (_, i) => i / fps);
+  for await (const wrapped of sink.canvasesAtTimestamps(times)) yield wrapped ? wrapped.canvas : null;
+}

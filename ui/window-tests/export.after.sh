@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Reads back what the video export saved:
+#   export.after.sh DOWNLOADS ARTIFACTS FIXTURES
+set -euo pipefail
+dl=$1 art=$2 fix=$3
+fail=0
+ok() { echo "  ok    $1"; }
+bad() { echo "  FAIL  $1${2:+: $2}"; fail=1; }
+probe() { ffprobe -v error -select_streams "$2" -show_entries "$3" -of default=nw=1:nk=1 "$1"; }
+
+for ext in mp4; do
+  f=$dl/Song-landscape-1080p.$ext
+  if [ ! -f "$f" ]; then bad "$ext: Song-landscape-1080p.$ext in Downloads"; continue; fi
+  cp "$f" "$art/export-1080p30.$ext"
+  frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$f")
+  size=$(probe "$f" v:0 stream=width,height | paste -sd x)
+  rate=$(probe "$f" v:0 stream=r_frame_rate)
+  vcodec=$(probe "$f" v:0 stream=codec_name)
+  acodec=$(probe "$f" a:0 stream=codec_name)
+  # The audio stream's length from its packets: last end minus first start.
+  alen=$(ffprobe -v error -select_streams a:0 -show_entries packet=pts_time,duration_time -of csv=p=0 "$f" |
+    awk -F, 'NR==1{a=$1} {e=$1+$2} END{printf "%.3f", e-a}')
+  want_v=h264 want_a=aac
+  [ "$frames" = 300 ] && ok "$ext: 300 frames" || bad "$ext: 300 frames" "$frames"
+  [ "$size" = 1920x1080 ] && ok "$ext: 1920×1080" || bad "$ext: 1920×1080" "$size"
+  [ "$rate" = 30/1 ] && ok "$ext: 30 fps" || bad "$ext: 30 fps" "$rate"
+  [ "$vcodec/$acodec" = "$want_v/$want_a" ] && ok "$ext: $want_v and $want_a" || bad "$ext: $want_v and $want_a" "$vcodec/$acodec"
+  awk -v l="$alen" 'BEGIN{exit !(l >= 9.9 && l <= 10.1)}' && ok "$ext: audio lasts 10 s ($alen)" || bad "$ext: audio lasts 10 s ± 0.1" "$alen"
+done
+
+# MP4: the index (moov) comes before the media data (mdat).
+order=$(python3 - "$dl/Song-landscape-1080p.mp4" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+i, boxes = 0, []
+while i + 8 <= len(data):
+    size, kind = struct.unpack(">I4s", data[i:i + 8])
+    if size == 1: size = struct.unpack(">Q", data[i + 8:i + 16])[0]
+    boxes.append(kind.decode("latin-1"))
+    if size < 8: break
+    i += size
+print(" ".join(boxes))
+PY
+)
+case "$order" in *moov*mdat*) ok "mp4: moov before mdat ($order)";; *) bad "mp4: moov before mdat" "$order";; esac
+
+# The song's AAC packets went into the MP4 unchanged.
+hashes() { ffmpeg -nostdin -v error -i "$1" -map 0:a:0 -c copy -f framemd5 - | grep -v '^#' | awk -F, '{print $NF}'; }
+if cmp -s <(hashes "$fix/song.m4a") <(hashes "$dl/Song-landscape-1080p.mp4"); then
+  ok "mp4: the song's $(hashes "$fix/song.m4a" | wc -l) AAC packets unchanged"
+else
+  bad "mp4: the song's AAC packets unchanged" "$(diff <(hashes "$fix/song.m4a") <(hashes "$dl/Song-landscape-1080p.mp4") | head -4 | tr '\n' ' ')"
+fi
+
+# The cancelled export left nothing.
+left=$(ls "$dl" | grep -c '^Cancelled' || true)
+[ "$left" = 0 ] && ok "the cancelled export left nothing in Downloads" || bad "the cancelled export left nothing" "$(ls "$dl")"
+exit $fail
