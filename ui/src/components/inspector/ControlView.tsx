@@ -17,8 +17,10 @@ export function writeField({ group, field }: FieldRef, value: unknown, store: St
   (setStyleField as (g: string, f: string, v: unknown, s: Store) => void)(group, field, value, store);
 }
 
-export function ControlView({ control, style }: { control: Control; style: Style }) {
+/** `label` names the control for assistive technology (the row's label); the field path stands in without one. */
+export function ControlView({ control, style, label }: { control: Control; style: Style; label?: string }) {
   const store = useStore();
+  const name = label ?? ("ref" in control ? `${control.ref.group}.${control.ref.field}` : undefined);
   const set = (r: FieldRef) => (value: unknown) => writeField(r, value, store);
   switch (control.kind) {
     case "font": {
@@ -53,7 +55,7 @@ export function ControlView({ control, style }: { control: Control; style: Style
     case "slider":
       return (
         <Slider
-          aria-label={`${control.ref.group}.${control.ref.field}`}
+          aria-label={name}
           value={readField(style, control.ref) as number}
           onChange={set(control.ref)}
           min={control.min}
@@ -65,7 +67,7 @@ export function ControlView({ control, style }: { control: Control; style: Style
     case "select":
       return (
         <SelectField
-          aria-label={`${control.ref.group}.${control.ref.field}`}
+          aria-label={name}
           value={String(readField(style, control.ref))}
           onChange={set(control.ref)}
           options={control.options.map((o) => ({ value: String(o.value), label: o.label, hint: o.hint }))}
@@ -90,7 +92,7 @@ export function ControlView({ control, style }: { control: Control; style: Style
       const opacity = control.opacity;
       return (
         <ColorField
-          aria-label={`${control.ref.group}.${control.ref.field}`}
+          aria-label={name}
           color={shown}
           onChange={set(control.ref)}
           {...(opacity ? { opacity: readField(style, opacity) as number, onOpacityChange: set(opacity) } : {})}
@@ -101,7 +103,7 @@ export function ControlView({ control, style }: { control: Control; style: Style
     case "palette":
       return (
         <ColorField
-          aria-label={`palette.${control.index}`}
+          aria-label={name}
           color={style.palette[control.index]!}
           onChange={(c) => setPaletteColor(control.index, c, store)}
           swatches={swatchesFor(style.palette)}

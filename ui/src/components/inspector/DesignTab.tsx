@@ -31,7 +31,7 @@ function SectionView({ section, context }: { section: SectionSpec; context: RowC
     <Section title={section.title} actions={section.paletteBar ? <PaletteBar palette={context.style.palette} /> : undefined}>
       <div className={cn("flex flex-col gap-2", section.columns === 2 && "grid grid-cols-2 gap-x-2 gap-y-0")}>
         {rows.map((row, i) => {
-          const controls = row.controls.map((c, k) => <ControlView key={k} control={c} style={context.style} />);
+          const controls = row.controls.map((c, k) => <ControlView key={k} control={c} style={context.style} label={row.label} />);
           return row.label ? (
             <FieldRow key={i} label={row.label}>
               {controls}
