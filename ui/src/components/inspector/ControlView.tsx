@@ -6,7 +6,7 @@ import { Checkbox, ColorField, ScrubField, Segmented, SelectField, Slider } from
 import { FontPicker } from "@/components/font-picker";
 import { setPaletteColor, setStyleField, type Store } from "@/lib/model/editor";
 import type { Style } from "@/lib/model/schema";
-import { FORMATS, swatchesFor } from "./format";
+import { FORMATS, READERS, swatchesFor } from "./format";
 import { readField, type Control, type FieldRef } from "./sections";
 
 const ICONS = { "align-left": <AlignLeft />, "align-center": <AlignCenter />, "align-right": <AlignRight /> };
@@ -50,6 +50,7 @@ export function ControlView({ control, style, label }: { control: Control; style
           max={control.max}
           step={control.step}
           format={FORMATS[control.format]}
+          parse={READERS[control.format]}
         />
       );
     case "slider":
@@ -62,6 +63,7 @@ export function ControlView({ control, style, label }: { control: Control; style
           max={control.max}
           step={control.step}
           format={FORMATS[control.format]}
+          parse={READERS[control.format]}
         />
       );
     case "select":

@@ -84,6 +84,23 @@ describe("Inspector", () => {
     expect(steps()).toBe(5);
   });
 
+  // Typed text is read in the field's own unit, then snapped and clamped.
+  it.each([
+    ["Fill", "Backing", "42", (s: any) => s.text.plate, 0.42],
+    ["Fill", "Backing", "42%", (s: any) => s.text.plate, 0.42],
+    ["Fill", "Backing", "250%", (s: any) => s.text.plate, 1],
+    ["Visualizer", "Opacity", "7.5", (s: any) => s.visualizer.opacity, 0.08],
+    ["Lyrics", "Spacing", "2.52×", (s: any) => s.text.lineHeight, 2.5],
+    ["Fill", "Glow", "12", (s: any) => s.text.glow, 12],
+  ])("%s %s typed as %j", (title, label, text, read, value) => {
+    show();
+    const input = within(section(title)).getByLabelText(label);
+    fireEvent.focus(input);
+    fireEvent.change(input, { target: { value: text } });
+    fireEvent.blur(input);
+    expect(read(style())).toBe(value);
+  });
+
   it("types a weight within its limits", () => {
     show();
     const w = within(section("Lyrics")).getByLabelText("Weight");

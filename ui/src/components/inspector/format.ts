@@ -1,4 +1,6 @@
-// How the inspector writes numbers, and the swatches every colour field offers.
+// How the inspector writes numbers and reads typed ones back, and the
+// swatches every colour field offers.
+import { parseTyped } from "@/lib/number";
 
 /** 0.42 → "42%". */
 export const percent = (value: number): string => `${Math.round(value * 100)}%`;
@@ -13,6 +15,17 @@ export const FORMATS: Record<FormatName, (value: number) => string> = {
   percent,
   multiplier,
   plain: String,
+};
+
+/** Typed text read back in a format's unit: a percent field reads "42" and "42%" as 0.42. */
+export const READERS: Record<FormatName, (text: string) => number | null> = {
+  whole: parseTyped,
+  percent: (text) => {
+    const v = parseTyped(text);
+    return v === null ? null : v / 100;
+  },
+  multiplier: parseTyped,
+  plain: parseTyped,
 };
 
 export const GREY_RAMP = ["#ffffff", "#e5e5e5", "#a3a3a3", "#404040", "#171717", "#000000"] as const;
