@@ -16,6 +16,7 @@ import { DEFAULT_PALETTE } from "@/lib/model/schema";
 import { LAYOUTS, type HAlign, type Layout } from "@/lib/model/enums";
 import { NativeBridge } from "@/lib/native";
 import { InstalledFonts } from "./InstalledFonts";
+import { GalleryInspector } from "./GalleryInspector";
 
 declare global {
   interface Window {
@@ -39,6 +40,7 @@ export default function Gallery() {
   const [stroke, setStroke] = useState("#24B1B1");
   const [picked, setPicked] = useState("#e37434");
   const [bold, setBold] = useState(true);
+  const [inspector, setInspector] = useState(false);
   useEffect(() => {
     window.__vnkGallery = NativeBridge;
     return () => {
@@ -156,6 +158,8 @@ export default function Gallery() {
             </AlertDialog>
           </div>
         </div>
+        <Checkbox checked={inspector} onChange={setInspector} label="Show the inspector and the font picker" />
+        {inspector && <GalleryInspector />}
       </div>
     </main>
   );

@@ -12,15 +12,17 @@ export interface ScrubFieldProps {
   max?: number;
   step?: number;
   format?: (value: number) => string;
+  /** Reads typed text back into a value (a percent field reads "42" as 0.42). */
+  parse?: (text: string) => number | null;
   hint?: string;
   className?: string;
 }
 
 /** A number field with a drag handle at its left. */
 export function ScrubField({
-  value, onChange, label, min = -Infinity, max = Infinity, step = 1, format = String, hint, className,
+  value, onChange, label, min = -Infinity, max = Infinity, step = 1, format = String, parse, hint, className,
 }: ScrubFieldProps) {
-  const field = useNumberField({ value, onChange, min, max, step, format });
+  const field = useNumberField({ value, onChange, min, max, step, format, parse });
   const live = useRef({ onChange, step, min, max });
   live.current = { onChange, step, min, max };
 

@@ -10,6 +10,8 @@ export interface SliderProps {
   max?: number;
   step?: number;
   format?: (value: number) => string;
+  /** Reads typed text back into a value (a percent field reads "42" as 0.42). */
+  parse?: (text: string) => number | null;
   className?: string;
   "aria-label"?: string;
 }
@@ -17,10 +19,10 @@ export interface SliderProps {
 const whole = (v: number) => String(Math.round(v));
 
 /** A bar whose fill shows the value: drag to set, click to type. */
-export function Slider({ value, onChange, min = 0, max = 100, step = 1, format = whole, className, ...rest }: SliderProps) {
+export function Slider({ value, onChange, min = 0, max = 100, step = 1, format = whole, parse, className, ...rest }: SliderProps) {
   const input = useRef<HTMLInputElement>(null);
   const drag = useRef<{ x: number; y: number; rect: DOMRect; dragging: boolean; id: number } | null>(null);
-  const field = useNumberField({ value, onChange, min, max, step, format });
+  const field = useNumberField({ value, onChange, min, max, step, format, parse });
   const fraction = max > min ? clamp((value - min) / (max - min), 0, 1) : 0;
   const at = (x: number) => sliderValueAt(x, drag.current!.rect.left, drag.current!.rect.width, min, max, step);
 

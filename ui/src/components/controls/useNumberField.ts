@@ -12,9 +12,11 @@ export interface NumberFieldOptions {
   max: number;
   step: number;
   format: (value: number) => string;
+  /** Reads typed text back into a value; by default the number it holds. */
+  parse?: (text: string) => number | null;
 }
 
-export function useNumberField({ value, onChange, min, max, step, format }: NumberFieldOptions) {
+export function useNumberField({ value, onChange, min, max, step, format, parse = parseTyped }: NumberFieldOptions) {
   const [text, setText] = useState<string | null>(null); // null: not editing
   const cancelled = useRef(false);
   const edited = useRef(false);
@@ -38,7 +40,7 @@ export function useNumberField({ value, onChange, min, max, step, format }: Numb
     },
     onBlur() {
       if (!cancelled.current && edited.current && text !== null) {
-        const parsed = parseTyped(text);
+        const parsed = parse(text);
         if (parsed !== null) commit(snapClamp(parsed, step, min, max));
       }
       cancelled.current = false;

@@ -135,14 +135,23 @@ describe("style fields", () => {
     expect(store.get(history).past).toHaveLength(1);
   });
   it("palette rows edit with the key style.palette.<row>", () => {
-    setPaletteColor(1, "#FFE2AF", store);
-    expect(store.get(history).past).toHaveLength(0);
     setPaletteColor(1, "#000000", store);
     setPaletteColor(1, "#111111", store);
     expect(store.get(history)).toMatchObject({ key: "style.palette.1" });
     expect(store.get(history).past).toHaveLength(1);
     expect(store.get(currentProject)?.style.palette).toEqual(["#24B1B1", "#111111", "#E37434"]);
     expect(store.get(currentProject)?.templateId).toBeNull();
+  });
+  it("the same palette colour still counts as a change and clears the template", () => {
+    replaceProject((p) => ({ ...p, templateId: "builtin:blue-story" }), store);
+    const before = store.get(currentProject)!;
+    setPaletteColor(1, "#FFE2AF", store);
+    expect(store.get(history).past).toHaveLength(1);
+    expect(store.get(history)).toMatchObject({ key: "style.palette.1" });
+    expect(store.get(currentProject)?.templateId).toBeNull();
+    expect(store.get(currentProject)?.style.palette).toEqual(before.style.palette);
+    setPaletteColor(3, "#FFE2AF", store);
+    expect(store.get(history).past).toHaveLength(1);
   });
   it("shares unchanged groups between snapshots", () => {
     const before = store.get(currentProject)!;

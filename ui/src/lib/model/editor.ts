@@ -109,11 +109,14 @@ export function setStyleField<G extends StyleGroup, F extends keyof Style[G]>(
   );
 }
 
-/** Sets one palette row (0 to 2) as an edit and detaches the project from its template. */
+/**
+ * Sets one palette row (0 to 2) as an edit and detaches the project from its
+ * template. Choosing the colour a row already has still counts: it makes the
+ * palette the user's own.
+ */
 export function setPaletteColor(index: number, color: string, store: Store = defaultStore()): void {
   const current = store.get(currentProject);
   if (!current || index < 0 || index >= current.style.palette.length) return;
-  if (current.style.palette[index] === color) return;
   edit(
     (p) => ({ ...p, templateId: null, style: { ...p.style, palette: p.style.palette.map((c, i) => (i === index ? color : c)) } }),
     `style.palette.${index}`,
