@@ -117,10 +117,10 @@ describe("openProjectFlow", () => {
     };
   }
   it.each([
-    ["a new project navigates", async () => "p2", "/", ["navigate /project/p2"]],
-    ["from another project navigates", async () => "p2", "/project/p1", ["navigate /project/p2"]],
-    ["the open project reloads", async () => "p1", "/project/p1", ["reload"]],
-    ["a cancelled dialog does nothing", async () => null, "/", []],
+    ["a new project navigates", async (): Promise<string | null> => "p2", "/", ["navigate /project/p2"]],
+    ["from another project navigates", async (): Promise<string | null> => "p2", "/project/p1", ["navigate /project/p2"]],
+    ["the open project reloads", async (): Promise<string | null> => "p1", "/project/p1", ["reload"]],
+    ["a cancelled dialog does nothing", async (): Promise<string | null> => null, "/", []],
     ["a failure is shown", async () => Promise.reject(new Error("Not a Vornaki project")), "/", ["error Not a Vornaki project"]],
   ] as const)("%s", async (_, result, pathname, log) => {
     const e = env(result, pathname);

@@ -26,4 +26,4 @@ export async function openProjectFlow(env: OpenFlowEnv, path?: string): Promise<
 }
 
 /** Of a batch of opened documents only the last is opened. */
-export const lastOfBatch = (paths: readonly string[]): string | null => (paths.length ? paths[paths.length - 1] : null);
+export const lastOfBatch = (paths: readonly string[]): string | null => paths.at(-1) ?? null;

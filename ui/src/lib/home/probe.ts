@@ -1,7 +1,7 @@
 // What a chosen song or video is: its kind and length, read with the media
 // toolkit (loaded on first use). Attaching files one after another keeps the
 // one attached last, however the probes finish.
-import { NO_AUDIO_TRACK } from "../audio/decoded";
+import { NO_AUDIO_TRACK } from "../audio/no-audio";
 
 export interface ProbedMedia {
   file: File;
