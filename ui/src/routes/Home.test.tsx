@@ -7,6 +7,7 @@ import { NO_AUDIO_TRACK } from "@/lib/audio/decoded";
 import { openDatabase, run, type StoreName } from "@/lib/model/idb";
 import { AUTO_ALIGN_KEY, DATABASE_NAME, projectStore } from "@/lib/model/store";
 import { sampleProject } from "@/lib/model/fixtures";
+import { meterFill } from "@/components/home/StorageMeter";
 import { Home } from "./Home";
 
 vi.mock("sonner", () => ({ toast: { error: vi.fn(), success: vi.fn() }, Toaster: () => null }));
@@ -106,4 +107,12 @@ describe("home screen: projects", () => {
     expect(recent()).toEqual(Array.from({ length: 12 }, (_, i) => `Song ${19 - i}`));
     expect(screen.getByTestId("project-count").textContent).toBe("20");
   });
+});
+
+describe("storage meter", () => {
+  it.each([
+    [{ usage: 1, quota: 1_000_000 }, 1],
+    [{ usage: 250, quota: 1000 }, 25],
+    [{ usage: 1000, quota: 1000 }, 100],
+  ])("%j fills %d %%", (estimate, percent) => expect(meterFill(estimate)).toBeCloseTo(percent));
 });

@@ -141,7 +141,7 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
         />
         <div className="flex-1" />
         {lines > 0 && <span className="text-xs text-muted-foreground">{lines} lines</span>}
-        <kbd className="text-xs text-muted-foreground">Ctrl+↵</kbd>
+        <kbd className="font-sans text-xs text-muted-foreground">Ctrl+↵</kbd>
         <Button
           size="icon"
           className="rounded-full bg-[#e8793a] text-black hover:bg-[#e8793a]/90"
