@@ -13,7 +13,7 @@ export const checks = [
     "the page loads and does the ready handshake",
     async ({ page, origin, native }) => {
       await page.goto(`${origin}/`);
-      await page.getByTestId("lyric-fonts").waitFor();
+      await page.getByTestId("home").waitFor();
       await page.waitForFunction(() => document.title.length > 0);
       for (let i = 0; i < 50 && !native.state.ready; i++) await page.waitForTimeout(50);
       assert.equal(native.state.ready, true);

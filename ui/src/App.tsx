@@ -1,32 +1,46 @@
-import { lazy, Suspense } from "react";
+import { lazy, Suspense, type ReactNode } from "react";
 import { createHashRouter, RouterProvider } from "react-router";
 import { Toaster } from "sonner";
 import { TooltipProvider } from "@/components/ui/tooltip";
+import { AppShell } from "@/components/app/AppShell";
 import { Home } from "@/routes/Home";
 
+const Editor = lazy(() => import("@/routes/Editor"));
 const Gallery = lazy(() => import("@/routes/Gallery"));
 const RendererPreview = lazy(() => import("@/routes/RendererPreview"));
+
+const later = (screen: ReactNode) => <Suspense fallback={null}>{screen}</Suspense>;
 
 // Hash routes: the native side serves only the files of its asset table, so a
 // reload of any route must still ask for index.html.
 const router = createHashRouter([
-  { path: "/", element: <Home /> },
   {
-    path: "/gallery",
-    element: (
-      <Suspense fallback={null}>
-        <Gallery />
-      </Suspense>
-    ),
+    element: <AppShell />,
+    children: [
+      { path: "/", element: <Home /> },
+      { path: "/project/:id", element: later(<Editor />) },
+      { path: "/gallery", element: later(<Gallery />) },
+      { path: "/renderer", element: later(<RendererPreview />) },
+    ],
   },
-  { path: "/renderer", element: <Suspense fallback={null}><RendererPreview /></Suspense> },
 ]);
 
 export function App() {
   return (
     <TooltipProvider delayDuration={400}>
       <RouterProvider router={router} />
-      <Toaster theme="dark" position="bottom-right" />
+      <Toaster
+        theme="dark"
+        position="bottom-center"
+        toastOptions={{
+          style: {
+            background: "var(--color-popover)",
+            color: "var(--color-foreground)",
+            border: "1px solid var(--color-border)",
+            borderRadius: "var(--radius-lg)",
+          },
+        }}
+      />
     </TooltipProvider>
   );
 }

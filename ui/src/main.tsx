@@ -13,6 +13,9 @@ declare global {
 // Tests inside a window reach the page's modules through this (loaded lazily).
 window.__vnkLab = (name) => import("./lab").then((lab) => lab.load(name));
 
+// A file dropped outside a drop zone must never replace the page.
+for (const type of ["dragover", "drop"]) window.addEventListener(type, (e) => e.preventDefault());
+
 // Tell the native side the page is ready for events.
 if (isDesktop) NativeBridge.connect().catch((err: unknown) => console.error(err));
 

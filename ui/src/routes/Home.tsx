@@ -1,22 +1,115 @@
-import { Link } from "react-router";
-import { Logo } from "@/components/ui/logo";
-import { WEB_LYRIC_FONTS } from "@/lib/fonts/families";
+// The home screen: start a project from a song or video, reopen or delete a
+// stored one.
+import { useEffect, useRef, useState, type DragEvent } from "react";
+import { useNavigate } from "react-router";
+import { Composer, type ComposerHandle } from "@/components/home/Composer";
+import { DeleteDialog } from "@/components/home/DeleteDialog";
+import { ProjectCard } from "@/components/home/ProjectCard";
+import { Sidebar } from "@/components/home/Sidebar";
+import { useOpenProject } from "@/components/app/use-open-project";
+import { showError } from "@/lib/app/notify";
+import { markAutoAlign } from "@/lib/home/create";
+import type { Project } from "@/lib/model/schema";
+import { projectStore } from "@/lib/model/store";
+
+const GLOW = [
+  "radial-gradient(60% 420px at 50% -120px, rgba(232,121,58,0.30), transparent 70%)",
+  "radial-gradient(35% 300px at 28% -60px, rgba(255,226,175,0.14), transparent 70%)",
+  "radial-gradient(35% 300px at 72% -60px, rgba(232,121,58,0.16), transparent 70%)",
+].join(", ");
 
 export function Home() {
+  const navigate = useNavigate();
+  const openProject = useOpenProject();
+  const composer = useRef<ComposerHandle>(null);
+  const [projects, setProjects] = useState<Project[] | null>(null);
+  const [pendingDelete, setPendingDelete] = useState<Project | null>(null);
+  const [dragging, setDragging] = useState(false);
+
+  useEffect(() => {
+    let live = true;
+    projectStore()
+      .listProjects()
+      .then((list) => live && setProjects(list))
+      .catch((err: unknown) => {
+        if (!live) return;
+        setProjects([]);
+        showError(err);
+      });
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const onDrag = (e: DragEvent) => {
+    e.preventDefault();
+    setDragging(true);
+  };
+  const onDrop = (e: DragEvent) => {
+    e.preventDefault();
+    setDragging(false);
+    const file = e.dataTransfer.files[0];
+    if (file) composer.current?.attach(file);
+  };
+
+  async function remove(project: Project) {
+    setPendingDelete(null);
+    try {
+      await projectStore().deleteProject(project);
+      setProjects((list) => list?.filter((p) => p.id !== project.id) ?? null);
+    } catch (err) {
+      showError(err);
+    }
+  }
+
   return (
-    <main className="flex h-full flex-col items-center justify-center gap-6">
-      <Logo className="scale-150" />
-      <p className="text-muted-foreground">Karaoke videos for Khmer songs.</p>
-      <div className="flex flex-wrap justify-center gap-3 px-8" data-testid="lyric-fonts">
-        {WEB_LYRIC_FONTS.map((family) => (
-          <span key={family} title={family} style={{ fontFamily: `"${family}", sans-serif` }} className="text-lg">
-            ស្រឡាញ់
-          </span>
-        ))}
-      </div>
-      <Link to="/gallery" className="text-xs text-primary underline-offset-4 hover:underline">
-        Controls
-      </Link>
-    </main>
+    <div
+      className="flex h-full"
+      data-testid="home"
+      onDragOver={onDrag}
+      onDragEnter={onDrag}
+      onDragLeave={(e) => e.relatedTarget === null && setDragging(false)}
+      onDrop={onDrop}
+    >
+      <Sidebar projects={projects} onNew={() => composer.current?.choose()} onOpen={() => void openProject()} />
+      <div className="w-px shrink-0 bg-border" />
+      <main className="relative min-w-0 flex-1 overflow-y-auto">
+        <div
+          aria-hidden
+          className="pointer-events-none absolute inset-x-0 top-0 h-[620px]"
+          style={{ background: GLOW, maskImage: "linear-gradient(to bottom, black, transparent)" }}
+        />
+        <div className="relative mx-auto flex max-w-5xl flex-col items-center gap-6 px-8 pt-24 pb-12">
+          <h1 className="text-center font-heading text-3xl">What are we singing today?</h1>
+          <Composer
+            ref={composer}
+            dropTarget={dragging}
+            onCreated={(project, hasLyrics) => {
+              markAutoAlign(project, hasLyrics, sessionStorage);
+              void navigate(`/project/${project.id}`);
+            }}
+          />
+          <p className="max-w-md text-center text-xs text-muted-foreground">
+            Your media never leaves this computer. Lyrics are aligned to the vocals, then rendered and encoded on your
+            machine.
+          </p>
+        </div>
+        <section className="relative mx-auto max-w-5xl px-8 pb-16">
+          <h2 className="mb-4 flex items-baseline gap-2 text-sm font-strong">
+            Recent projects
+            {projects && <span className="text-muted-foreground" data-testid="project-count">{projects.length}</span>}
+          </h2>
+          {projects?.length === 0 && <p className="text-sm text-muted-foreground">Projects you create will show up here.</p>}
+          {projects && projects.length > 0 && (
+            <div className="grid gap-5" style={{ gridTemplateColumns: "repeat(auto-fill, minmax(210px, 1fr))" }} data-testid="project-grid">
+              {projects.map((p) => (
+                <ProjectCard key={p.id} project={p} onDelete={() => setPendingDelete(p)} />
+              ))}
+            </div>
+          )}
+        </section>
+      </main>
+      <DeleteDialog project={pendingDelete} onCancel={() => setPendingDelete(null)} onConfirm={(p) => void remove(p)} />
+    </div>
   );
 }

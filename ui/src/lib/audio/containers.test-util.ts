@@ -36,3 +36,21 @@ export async function aacMp4(): Promise<Blob> {
   await output.finalize();
   return new Blob([output.target.buffer!], { type: "audio/mp4" });
 }
+
+/** An MP4 holding a video track and an AAC track (meaningless packets). */
+export async function videoWithAudioMp4(): Promise<Blob> {
+  const output = new Output({ format: new Mp4OutputFormat(), target: new BufferTarget() });
+  const video = new EncodedVideoPacketSource("vp9");
+  const audio = new EncodedAudioPacketSource("aac");
+  output.addVideoTrack(video);
+  output.addAudioTrack(audio);
+  await output.start();
+  await video.add(new EncodedPacket(new Uint8Array(32), "key", 0, 0.04), {
+    decoderConfig: { codec: "vp09.00.10.08", codedWidth: 16, codedHeight: 16 },
+  });
+  await audio.add(new EncodedPacket(new Uint8Array([0x21, 0x10, 0x04, 0x60, 0x8c, 0x1c]), "key", 0, 1024 / 44100), {
+    decoderConfig: { codec: "mp4a.40.2", sampleRate: 44100, numberOfChannels: 2, description: new Uint8Array([0x12, 0x10]) },
+  });
+  await output.finalize();
+  return new Blob([output.target.buffer!], { type: "video/mp4" });
+}

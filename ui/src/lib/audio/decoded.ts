@@ -4,7 +4,9 @@
 // samples are always read interleaved.
 import { ALL_FORMATS, AudioSampleSink, BlobSource, Input, type AudioSample, type InputAudioTrack } from "mediabunny";
 
-export const NO_AUDIO_TRACK = "This file has no audio track";
+import { NO_AUDIO_TRACK } from "./no-audio";
+
+export { NO_AUDIO_TRACK };
 
 /** The frames of `sample` interleaved as 32-bit floats, in `scratch` when it is large enough. */
 export function interleaved(sample: AudioSample, scratch?: Float32Array<ArrayBuffer>): Float32Array<ArrayBuffer> {

@@ -1,0 +1,68 @@
+// What is global to the window around every route: documents opened by the
+// system, the open and save shortcuts, and the window title.
+import { useEffect, useRef } from "react";
+import { Outlet, useLocation } from "react-router";
+import { useAtomValue, useStore } from "jotai";
+import { toast } from "sonner";
+import { currentProject } from "@/lib/model/editor";
+import { isDesktop, NativeBridge } from "@/lib/native";
+import { lastOfBatch } from "@/lib/app/open-flow";
+import { projectFiles } from "@/lib/app/project-files";
+import { showError } from "@/lib/app/notify";
+import { shortcutFor } from "@/lib/app/shortcuts";
+import { isProjectPath, windowTitle } from "@/lib/app/title";
+import { useOpenProject } from "./use-open-project";
+
+function applyTitle(title: string) {
+  if (isDesktop) NativeBridge.setWindowTitle(title).catch(() => undefined);
+  else document.title = title;
+}
+
+async function save(saveAs: boolean) {
+  try {
+    if (await projectFiles().saveProject({ saveAs })) toast.success("Saved");
+  } catch (err) {
+    showError(err);
+  }
+}
+
+export function AppShell() {
+  const { pathname } = useLocation();
+  const store = useStore();
+  const project = useAtomValue(currentProject);
+  const openProject = useOpenProject();
+  const onProject = isProjectPath(pathname);
+
+  useEffect(() => {
+    const stop = NativeBridge.watchOpenedFiles((paths) => {
+      const last = lastOfBatch(paths);
+      if (last) void openProject(last);
+    });
+    const onKey = (e: KeyboardEvent) => {
+      const shortcut = shortcutFor(e, onProject && store.get(currentProject) !== null);
+      if (!shortcut) return;
+      e.preventDefault();
+      if (shortcut === "open") void openProject();
+      else void save(shortcut === "save-as");
+    };
+    window.addEventListener("keydown", onKey, true);
+    return () => {
+      stop();
+      window.removeEventListener("keydown", onKey, true);
+    };
+  }, [pathname, onProject, store, openProject]);
+
+  // Remembered per route visit: coming back home sets "Vornaki" again.
+  const applied = useRef<string | null>(null);
+  useEffect(() => {
+    applied.current = null;
+  }, [pathname]);
+  useEffect(() => {
+    const title = windowTitle(project, onProject);
+    if (title === applied.current) return;
+    applied.current = title;
+    applyTitle(title);
+  }, [project, onProject, pathname]);
+
+  return <Outlet />;
+}

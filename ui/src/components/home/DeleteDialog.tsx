@@ -1,0 +1,33 @@
+// Asks before a project and its media leave this browser.
+import {
+  AlertDialog, AlertDialogAction, AlertDialogCancel, AlertDialogContent, AlertDialogDescription, AlertDialogFooter,
+  AlertDialogHeader, AlertDialogTitle,
+} from "@/components/ui/alert-dialog";
+import type { Project } from "@/lib/model/schema";
+
+interface Props {
+  project: Project | null;
+  onCancel(): void;
+  onConfirm(project: Project): void;
+}
+
+export function DeleteDialog({ project, onCancel, onConfirm }: Props) {
+  return (
+    <AlertDialog open={project !== null} onOpenChange={(open) => !open && onCancel()}>
+      <AlertDialogContent>
+        <AlertDialogHeader>
+          <AlertDialogTitle>Delete “{project?.name}”?</AlertDialogTitle>
+          <AlertDialogDescription>
+            The project, its media and its lyric timing will be removed from this browser.
+          </AlertDialogDescription>
+        </AlertDialogHeader>
+        <AlertDialogFooter>
+          <AlertDialogCancel>Cancel</AlertDialogCancel>
+          <AlertDialogAction className="bg-destructive text-white hover:bg-destructive/90" onClick={() => project && onConfirm(project)}>
+            Delete
+          </AlertDialogAction>
+        </AlertDialogFooter>
+      </AlertDialogContent>
+    </AlertDialog>
+  );
+}
