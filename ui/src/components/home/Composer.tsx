@@ -8,7 +8,7 @@ import { Button } from "@/components/ui/button";
 import { cn } from "@/lib/cn";
 import { messageOr } from "@/lib/app/errors";
 import { formatDuration, formatSize } from "@/lib/app/format";
-import { createProject, defaultTemplateStyle, lyricLineCount } from "@/lib/home/create";
+import { builtinTemplateStyle, createProject, lyricLineCount } from "@/lib/home/create";
 import { ACCEPTED_FILES, latestProbe, probeMedia, type ProbedMedia } from "@/lib/home/probe";
 import type { Project } from "@/lib/model/schema";
 import { projectStore } from "@/lib/model/store";
@@ -59,7 +59,7 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
     try {
       const project = await createProject(probed, lyrics.trim(), {
         store: projectStore(),
-        templateStyle: defaultTemplateStyle,
+        templateStyle: builtinTemplateStyle,
         now: Date.now,
       });
       onCreated(project, lines > 0);

@@ -1,6 +1,6 @@
 // The document flows the window's shortcuts call: importing a ".vnk"
-// document into a project, and saving the open project. The page provides
-// the real flows once at start; until then both fail with NOT_AVAILABLE.
+// document into a project, and saving the open project. By default they are
+// the page's own document flows, loaded when first used; tests provide others.
 
 export interface ProjectFiles {
   /** Imports the document at `path` (asking for one without it); the project id, or null when cancelled. */
@@ -9,18 +9,18 @@ export interface ProjectFiles {
   saveProject(opts: { saveAs: boolean }): Promise<boolean>;
 }
 
-export const NOT_AVAILABLE = "Project files can't be opened or saved in this version yet";
-
-const unavailable: ProjectFiles = {
-  async openProjectFile() {
-    throw new Error(NOT_AVAILABLE);
+const documents: ProjectFiles = {
+  async openProjectFile(path) {
+    const flows = await import("@/lib/document");
+    return flows.openProjectFile(path, flows.documentEnv());
   },
-  async saveProject() {
-    throw new Error(NOT_AVAILABLE);
+  async saveProject({ saveAs }) {
+    const flows = await import("@/lib/document");
+    return flows.saveProject(saveAs, flows.documentEnv());
   },
 };
 
-let provided: ProjectFiles = unavailable;
+let provided: ProjectFiles = documents;
 
 export function provideProjectFiles(files: ProjectFiles): void {
   provided = files;

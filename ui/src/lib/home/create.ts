@@ -3,6 +3,7 @@
 // written takes its stored file with it.
 import { AUTO_ALIGN_KEY, type ProjectStore } from "../model/store";
 import { defaultStyle, projectSchema, type Project, type Style } from "../model/schema";
+import { builtinTemplate } from "../templates";
 import type { ProbedMedia } from "./probe";
 
 /** The template a new project starts from, by kind. */
@@ -24,8 +25,8 @@ export interface CreateEnv {
   now(): number;
 }
 
-/** The style of "builtin:blue-story" is every schema default. */
-export const defaultTemplateStyle = (): Style => defaultStyle();
+/** A fresh copy of a built-in template's style (every default when there is no such template). */
+export const builtinTemplateStyle = (id: string): Style => structuredClone(builtinTemplate(id)?.style ?? defaultStyle());
 
 export async function createProject(probed: ProbedMedia, lyrics: string, env: CreateEnv): Promise<Project> {
   const { store } = env;
