@@ -173,7 +173,9 @@ TEST(WriteProject, NeverWritesThroughOrOverAnExistingFile) {
     EXPECT_EQ(slurp(dir / "victim.vnk"), "project") << c.what;
     for (const char* name : {"victim.vnk.part", ".victim.vnk.part"}) {
       EXPECT_EQ(fs::is_symlink(dir / name), c.link) << c.what << " " << name;
-      if (!c.link) EXPECT_EQ(slurp(dir / name), "left alone") << c.what;
+      if (!c.link) {
+        EXPECT_EQ(slurp(dir / name), "left alone") << c.what;
+      }
     }
     EXPECT_EQ(listing(dir.path), (std::vector<std::string>{".victim.vnk.part", "other.txt", "victim.vnk",
                                                            "victim.vnk.part"}))
