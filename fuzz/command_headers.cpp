@@ -29,7 +29,7 @@ struct Romanizer final : vnk_lib::Romanizer {
   std::string word(const std::string& text) override { return text; }
 };
 struct Separator final : vnk_lib::Separator {
-  vnk::Expected<SeparatedStems, vnk::Error> separate(const StereoAudio& song, const std::atomic<bool>&,
+  vnk::Expected<SeparatedStems, vnk::Error> separate(StereoAudio song, const std::atomic<bool>&,
                                                      const std::function<void(float)>& progress) override {
     progress(1.0f);
     return SeparatedStems{song, song};
