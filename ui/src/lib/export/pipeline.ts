@@ -7,6 +7,7 @@ import {
   VideoSampleSource, WebMOutputFormat, type InputVideoTrack, type VideoCodec,
 } from "mediabunny";
 import type { AudioAnalysis, FrameLevels } from "../audio/analysis-types";
+import { decodeAudioFile } from "../audio/decode-file";
 import { emptyLevels, levelsAt } from "../audio/levels";
 import type { SampleBuffer } from "../audio/samples";
 import type { Project, Style } from "../model/schema";
@@ -56,6 +57,8 @@ export interface ExportPipelineEnv {
   ensureFonts(font: string, sample?: string): Promise<void>;
   userAgent: string;
   canEncodeAudio?: CanEncodeAudio;
+  /** Decodes the song for a sound track encoded again; the page's decoder when absent. */
+  decodeAudio?: (media: Blob) => Promise<SampleBuffer>;
 }
 
 export const cancelledError = (): Error => new DOMException(EXPORT_CANCELLED, "AbortError");
@@ -108,7 +111,7 @@ export class ExportPipeline {
       if (req.mix) audio = await mixFeed(output, req.mix, codecs, this.env.canEncodeAudio);
       else if (songAudio) {
         const plan = await planSongAudio(songAudio, format.getSupportedAudioCodecs(), codecs, this.env.canEncodeAudio);
-        audio = await songFeed(output, songAudio, plan);
+        audio = await songFeed(output, songAudio, plan, () => (this.env.decodeAudio ?? decodeAudioFile)(req.media));
       }
 
       await output.start();
