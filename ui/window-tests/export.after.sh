@@ -52,6 +52,15 @@ else
   bad "mp4: the song's AAC packets unchanged" "$(diff <(hashes "$fix/song.m4a") <(hashes "$dl/Song-landscape-1080p.mp4") | head -4 | tr '\n' ' ')"
 fi
 
+# 4K: 2 s, 60 frames of 3840×2160.
+f=$dl/Uhd-landscape-2160p.mp4
+if [ -f "$f" ]; then
+  got=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,width,height,codec_name -of csv=p=0 "$f")
+  [ "$got" = "h264,3840,2160,60" ] && ok "4k: 60 frames of 3840×2160 H.264" || bad "4k: 60 frames of 3840×2160 H.264" "$got"
+else
+  bad "Uhd-landscape-2160p.mp4 in Downloads"
+fi
+
 # "Karaoke L/R": accompaniment (220 Hz) alone on the left, the vocals (880 Hz)
 # on the right. Above 600 Hz the left is silent and the right is not.
 f=$dl/Song-landscape-480p-karaoke-lr.mp4

@@ -24,7 +24,9 @@ check('the default template\'s lyric family is loaded', document.fonts.check(`${
 const speed = (label, r) => {
   const t = r.timings;
   const per = (ms) => +(ms / t.frames).toFixed(2);
-  figure(`export ${label}, frames per second`, +(t.frames / (t.total / 1000)).toFixed(1));
+  figure(`export ${label}, frames per second (whole export)`, +(t.frames / (t.total / 1000)).toFixed(1));
+  figure(`export ${label}, frames per second (frame loop)`, +(t.frames / (t.loop / 1000)).toFixed(1));
+  figure(`export ${label}, ms: setup (file, fonts, layout, sound track)`, +(t.total - t.loop - t.finalize).toFixed(1));
   figure(`export ${label}, ms per frame: drawing`, per(t.draw));
   figure(`export ${label}, ms per frame: frame copy`, per(t.copy));
   figure(`export ${label}, ms per frame: encoding (submit and wait)`, per(t.encode));
@@ -49,6 +51,13 @@ if (frameBlob) await download('artifact-export-frame.png', new Uint8Array(await 
 const heavy = await x.exportSong({ song, analysis, name: 'Heavy', settings: hd('mp4', 'avc'), templateId: 'builtin:thunder' });
 check('the heaviest template exports all 300 frames', heavy.timings.frames === 300 && heavy.fileName === 'Heavy-landscape-1080p.mp4', heavy.fileName);
 speed('1080p30 H.264 (heaviest template, "builtin:thunder")', heavy);
+
+// 4K, 2 s of the default template.
+const uhd = { ...hd('mp4', 'avc'), resolution: 2160 };
+const uhdRun = await x.exportSong({ song, analysis: { ...analysis, duration: 2 }, name: 'Uhd', settings: uhd, templateId: 'builtin:blue-story' })
+  .catch((e) => ({ error: e.message }));
+check('a 2 s 4K export gives 60 frames', uhdRun.timings?.frames === 60 && uhdRun.fileName === 'Uhd-landscape-2160p.mp4', uhdRun.error ?? uhdRun.fileName);
+if (uhdRun.timings) speed('2160p30 H.264 (default template, 2 s)', uhdRun);
 
 // WebM: VP9, and the song's AAC decoded and encoded again as Opus.
 const webm = await x.exportSong({ song, analysis, name: 'Song', settings: hd('webm', 'vp9') });

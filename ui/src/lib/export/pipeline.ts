@@ -45,6 +45,8 @@ export interface ExportTimings {
   draw: number;
   copy: number;
   encode: number;
+  /** The whole frame loop, from the first frame drawn to the last one added. */
+  loop: number;
   finalize: number;
   frames: number;
   total: number;
@@ -72,7 +74,7 @@ export function videoQuality(settings: Pick<ExportSettings, "codec" | "quality">
 }
 
 export class ExportPipeline {
-  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, finalize: 0, frames: 0, total: 0 };
+  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, loop: 0, finalize: 0, frames: 0, total: 0 };
 
   constructor(private readonly env: ExportPipelineEnv) {}
 
@@ -153,6 +155,7 @@ export class ExportPipeline {
     const levels = emptyLevels();
     const frames = songVideo ? videoFrames(songVideo, size, count, fps) : null;
     const t = this.timings;
+    const started = performance.now();
     try {
       const done = await feedFrames({
         count, fps, signal, onProgress: req.onProgress, pause: yieldToPage,
@@ -176,6 +179,7 @@ export class ExportPipeline {
           t.frames++;
         },
       });
+      t.loop = performance.now() - started;
       if (done) source.close();
     } finally {
       await frames?.return(undefined);
