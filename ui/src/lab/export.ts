@@ -1,10 +1,13 @@
 // The video export's modules, for tests inside a window, with a plain
 // stand-in drawer (a fill, level bars and the current lyric line) for runs
-// that do not need the lyric renderer, and a helper that exports a song.
+// that do not need the lyric renderer, and a helper that exports a song
+// with either drawer (the real renderer in a built-in template's style).
 export * from "../lib/export/index";
 export { analyseAudio } from "../lib/audio/analysis-client";
 export { StemMixer } from "../lib/audio/mixer";
 export { sampleProject } from "../lib/model/fixtures";
+export { renderMixdown } from "../lib/audio/mixdown";
+export { decodeAudioFile } from "../lib/audio/decode-file";
 import type { AudioAnalysis, FrameLevels } from "../lib/audio/analysis-types";
 import { analyseAudio } from "../lib/audio/analysis-client";
 import type { SampleBuffer } from "../lib/audio/samples";
@@ -14,6 +17,11 @@ import type { FrameDrawer } from "../lib/export/pipeline";
 import { exportVideo, type VideoExportResult } from "../lib/export/export-video";
 import { pageExportEnv } from "../lib/export/page-env";
 import type { ExportAudioCodec, ExportSettings } from "../lib/export/settings";
+import "../lib/fonts/faces";
+import type { Style } from "../lib/model/schema";
+import { KaraokeRenderer, lyricFont, romanLineFont } from "../lib/render";
+import { introFont } from "../lib/render/fonts";
+import { builtinTemplate } from "../lib/templates";
 
 const STAND_IN_FONT = '600 64px "Kantumruy Pro", sans-serif';
 
@@ -64,13 +72,50 @@ export interface SongExport {
   onProgress?: (fraction: number) => void;
   signal?: AbortSignal;
   audioCodecs?: readonly ExportAudioCodec[];
+  /** Draw with the real renderer in this built-in template's style; the stand-in drawer when absent. */
+  templateId?: string;
+  /** Called with the export's canvas after the middle frame is drawn. */
+  onMiddleFrame?: (canvas: OffscreenCanvas) => void | Promise<void>;
+}
+
+const KHMER_SAMPLE = "ក្ញុំស្រឡាញ់ Aa";
+
+/** A built-in template's style, to change freely. */
+export function templateStyle(id: string): Style {
+  const template = builtinTemplate(id);
+  if (!template) throw new Error(`no template ${id}`);
+  return structuredClone(template.style) as Style;
+}
+
+/** The fonts a frame of `style` draws with. */
+export const rendererFonts = (style: Style): [string, string][] =>
+  [lyricFont(style, 40), romanLineFont(style, 30), introFont(style, 40)].map((font) => [font, KHMER_SAMPLE]);
+
+/** Wraps a drawer so that `onMiddle` sees the canvas once the frame at `middle` is drawn. */
+function watchMiddle(drawer: FrameDrawer, ctx: OffscreenCanvasRenderingContext2D, middle: number, onMiddle?: SongExport["onMiddleFrame"]): FrameDrawer {
+  if (!onMiddle) return drawer;
+  let seen = false;
+  return {
+    set: (scene) => drawer.set(scene),
+    draw: (t, levels, video) => {
+      drawer.draw(t, levels, video);
+      if (!seen && t >= middle) {
+        seen = true;
+        void onMiddle(ctx.canvas as OffscreenCanvas);
+      }
+    },
+  };
 }
 
 /** Exports a song with the stand-in drawer and saves it; also gives the pipeline's timings. */
 export async function exportSong(job: SongExport): Promise<VideoExportResult & { timings: Record<string, number> }> {
   const analysis = job.analysis ?? (await analyseAudio(job.song));
-  const project = sampleProject({ name: job.name, lines: sampleLines(analysis.duration) });
-  const env = pageExportEnv((ctx) => new StandInDrawer(ctx), () => [[STAND_IN_FONT, "ក Aa"]]);
+  const style = job.templateId ? templateStyle(job.templateId) : undefined;
+  const project = sampleProject({ name: job.name, lines: sampleLines(analysis.duration), ...(style ? { style } : {}) });
+  const middle = analysis.duration / 2;
+  const env = style
+    ? pageExportEnv((ctx) => watchMiddle(new KaraokeRenderer(ctx), ctx, middle, job.onMiddleFrame), rendererFonts)
+    : pageExportEnv((ctx) => watchMiddle(new StandInDrawer(ctx), ctx, middle, job.onMiddleFrame), () => [[STAND_IN_FONT, "ក Aa"]]);
   const result = await exportVideo({
     projectName: job.name, karaokeLr: job.karaokeLr ?? false, project, analysis, media: job.song, mix: job.mix ?? null,
     image: null, settings: job.settings, onProgress: job.onProgress, signal: job.signal,

@@ -23,9 +23,13 @@ export function planarBuffer(channels: Float32Array[], sampleRate: number): Samp
   };
 }
 
-/** Frames [first, first + frames) of every channel, one channel after another. */
-export function planarChunk(buffer: SampleBuffer, first: number, frames: number): Float32Array {
-  const data = new Float32Array(frames * buffer.numberOfChannels);
-  for (let c = 0; c < buffer.numberOfChannels; c++) data.set(buffer.getChannelData(c).subarray(first, first + frames), c * frames);
+/** Frames [first, first + frames) of every channel, interleaved (the frame's channels side by side). */
+export function interleavedChunk(buffer: SampleBuffer, first: number, frames: number): Float32Array<ArrayBuffer> {
+  const channels = buffer.numberOfChannels;
+  const data = new Float32Array(frames * channels);
+  for (let c = 0; c < channels; c++) {
+    const plane = buffer.getChannelData(c);
+    for (let i = 0, at = c; i < frames; i++, at += channels) data[at] = plane[first + i]!;
+  }
   return data;
 }

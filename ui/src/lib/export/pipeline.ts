@@ -7,6 +7,7 @@ import {
   VideoSampleSource, WebMOutputFormat, type InputVideoTrack, type VideoCodec,
 } from "mediabunny";
 import type { AudioAnalysis, FrameLevels } from "../audio/analysis-types";
+import { decodeAudioFile } from "../audio/decode-file";
 import { emptyLevels, levelsAt } from "../audio/levels";
 import type { SampleBuffer } from "../audio/samples";
 import type { Project, Style } from "../model/schema";
@@ -44,6 +45,8 @@ export interface ExportTimings {
   draw: number;
   copy: number;
   encode: number;
+  /** The whole frame loop, from the first frame drawn to the last one added. */
+  loop: number;
   finalize: number;
   frames: number;
   total: number;
@@ -56,6 +59,8 @@ export interface ExportPipelineEnv {
   ensureFonts(font: string, sample?: string): Promise<void>;
   userAgent: string;
   canEncodeAudio?: CanEncodeAudio;
+  /** Decodes the song for a sound track encoded again; the page's decoder when absent. */
+  decodeAudio?: (media: Blob) => Promise<SampleBuffer>;
 }
 
 export const cancelledError = (): Error => new DOMException(EXPORT_CANCELLED, "AbortError");
@@ -69,7 +74,7 @@ export function videoQuality(settings: Pick<ExportSettings, "codec" | "quality">
 }
 
 export class ExportPipeline {
-  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, finalize: 0, frames: 0, total: 0 };
+  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, loop: 0, finalize: 0, frames: 0, total: 0 };
 
   constructor(private readonly env: ExportPipelineEnv) {}
 
@@ -108,7 +113,7 @@ export class ExportPipeline {
       if (req.mix) audio = await mixFeed(output, req.mix, codecs, this.env.canEncodeAudio);
       else if (songAudio) {
         const plan = await planSongAudio(songAudio, format.getSupportedAudioCodecs(), codecs, this.env.canEncodeAudio);
-        audio = await songFeed(output, songAudio, plan);
+        audio = await songFeed(output, songAudio, plan, () => (this.env.decodeAudio ?? decodeAudioFile)(req.media));
       }
 
       await output.start();
@@ -150,6 +155,7 @@ export class ExportPipeline {
     const levels = emptyLevels();
     const frames = songVideo ? videoFrames(songVideo, size, count, fps) : null;
     const t = this.timings;
+    const started = performance.now();
     try {
       const done = await feedFrames({
         count, fps, signal, onProgress: req.onProgress, pause: yieldToPage,
@@ -173,6 +179,7 @@ export class ExportPipeline {
           t.frames++;
         },
       });
+      t.loop = performance.now() - started;
       if (done) source.close();
     } finally {
       await frames?.return(undefined);
