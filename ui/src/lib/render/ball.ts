@@ -96,7 +96,7 @@ export function drawBall(r: KaraokeRenderer, t: number): void {
   const blur = (glow ? text.glow : text.shadow) * u;
   if (blur > 0) {
     const color = glow ? paint.glowSolid : "#000000";
-    const spr = r.halo.round(color, r.scenery.glow(color));
+    const spr = r.scenery.glow(color);
     if (spr) {
       const rr = rho + blur;
       const drop = glow ? 0 : 0.2 * text.shadow * u;

@@ -41,7 +41,6 @@ export class Halo {
   private readonly owners: (Glyph | null)[] = new Array(KEEP).fill(null);
   private readonly kinds: number[] = new Array(KEEP).fill(0);
   private next = 0;
-  private readonly radial = new Map<string, CanvasImageSource | null>();
   private probe: Ctx2D | null | undefined;
   private readonly layers: (object | null)[] = new Array(KEEP_LAYERS).fill(null);
   private nextLayer = 0;
@@ -53,7 +52,6 @@ export class Halo {
     this.gen++;
     this.owners.fill(null);
     this.layers.fill(null);
-    this.radial.clear();
   }
 
   /**
@@ -108,27 +106,6 @@ export class Halo {
       ctx.strokeStyle = color;
       ctx.strokeText(label, 0, 0);
     });
-  }
-
-  /** A 256 × 256 radial glow of one colour, from `own` when it offers one. */
-  round(color: string, own: CanvasImageSource | null): CanvasImageSource | null {
-    if (own) return own;
-    let s = this.radial.get(color);
-    if (s === undefined) {
-      const c = this.make(256, 256);
-      const ctx = c?.getContext("2d") as Ctx2D | null | undefined;
-      s = null;
-      if (c && ctx) {
-        const grad = ctx.createRadialGradient(128, 128, 0, 128, 128, 128);
-        grad.addColorStop(0, color);
-        grad.addColorStop(1, "rgba(0, 0, 0, 0)");
-        ctx.fillStyle = grad;
-        ctx.fillRect(0, 0, 256, 256);
-        s = c;
-      }
-      this.radial.set(color, s);
-    }
-    return s;
   }
 
   /**

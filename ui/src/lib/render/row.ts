@@ -301,7 +301,7 @@ function drawBox(r: KaraokeRenderer, ctx: Ctx2D, g: Glyph, q: number, t: number,
   const x = g.x - 0.16 * q;
   const w = (g.w + 0.32 * q) * easeOut((t - g.start) / 0.12);
   if (halo > 0 && r.style.text.glow > 0) {
-    const spr = r.halo.round(paint.glowSolid, r.scenery.glow(paint.glowSolid));
+    const spr = r.scenery.glow(paint.glowSolid);
     if (spr) {
       const saved = ctx.globalAlpha;
       ctx.globalAlpha = saved * 0.9;
