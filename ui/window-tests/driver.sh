@@ -28,7 +28,7 @@ write_script() { # PHASE CARRY LAUNCHED_AT
     cat "$here/prelude.js"
     printf '\ntry {\n'
     cat "$here/$name.js"
-    printf '\n} catch (err) {\n  check("the script ran to its end", false, String((err && err.stack) || err));\n}\nreturn await finish();\n'
+    printf '\n} catch (err) {\n  check("the script ran to its end", false, err && err.stack ? `${err.message}\n${err.stack}` : String(err));\n}\nreturn await finish();\n'
   } > "$work/script.js"
 }
 

@@ -117,3 +117,67 @@ async function waitFor(what, test, timeoutMs = 10000) {
     await sleep(50);
   }
 }
+
+// --- Finding and using the page's controls as a user would.
+const byTestId = (id, root = document) => root.querySelector(`[data-testid="${id}"]`);
+const allByTestId = (id, root = document) => [...root.querySelectorAll(`[data-testid="${id}"]`)];
+// The accessible name as the page gives it: aria-label, else the text.
+const accessibleName = (e) => (e.getAttribute('aria-label') || e.textContent || '').replace(/\s+/g, ' ').trim();
+const IMPLICIT_ROLES = { button: 'button', a: 'link', textarea: 'textbox', select: 'combobox' };
+// The visible elements of a role whose name is `name` (a string: equal to it
+// or starting with it and a space; a RegExp: matching it).
+function byRole(role, name, root = document) {
+  const matches = (n) => (name instanceof RegExp ? name.test(n) : n === name || n.startsWith(name + ' '));
+  return [...root.querySelectorAll('*')].filter((e) => (e.getAttribute('role') || IMPLICIT_ROLES[e.localName]) === role &&
+    e.getClientRects().length > 0 && matches(accessibleName(e)));
+}
+// A mouse press and release on the middle of el, with the pointer events
+// some controls listen to (tabs, menus), then the click.
+function press(el) {
+  const r = el.getBoundingClientRect();
+  const at = { clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, button: 0, bubbles: true, cancelable: true, composed: true };
+  const p = { ...at, pointerId: 1, pointerType: 'mouse', isPrimary: true };
+  el.dispatchEvent(new PointerEvent('pointerdown', { ...p, buttons: 1 }));
+  el.dispatchEvent(new MouseEvent('mousedown', { ...at, buttons: 1 }));
+  if (typeof el.focus === 'function') el.focus();
+  el.dispatchEvent(new PointerEvent('pointerup', p));
+  el.dispatchEvent(new MouseEvent('mouseup', at));
+  el.dispatchEvent(new MouseEvent('click', at));
+}
+// Types text into a text field as typing or pasting does (input events, undo).
+function typeInto(field, text) {
+  field.focus();
+  if (typeof field.select === 'function') field.select();
+  document.execCommand('insertText', false, text);
+}
+// A key pressed on the window (or target), as the page's shortcuts see it.
+function key(k, mods = {}, target = window) {
+  const init = { key: k, bubbles: true, cancelable: true, ctrlKey: !!mods.ctrl, shiftKey: !!mods.shift, altKey: !!mods.alt };
+  target.dispatchEvent(new KeyboardEvent('keydown', init));
+  target.dispatchEvent(new KeyboardEvent('keyup', init));
+}
+const toastTexts = () => [...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.textContent);
+// The visible elements whose own text (not their children's) is exactly text.
+function byText(text, root = document) {
+  const found = document.evaluate(`.//*[normalize-space(text())=${JSON.stringify(text)}]`, root, null, XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null);
+  return Array.from({ length: found.snapshotLength }, (_, i) => found.snapshotItem(i)).filter((e) => e.getClientRects().length > 0);
+}
+// On the home screen: attaches the fixture `file` with the composer's file
+// chooser, pastes `lyrics`, and presses "Create project"; gives the new
+// project's id once its route is open. beforeCreate(), when given, runs
+// just before the press.
+async function createProject(file, type, lyrics, beforeCreate = null) {
+  await waitFor('the composer', () => byTestId('file-chooser'), 20000);
+  const chooser = byTestId('file-chooser');
+  const files = new DataTransfer();
+  files.items.add(new File([await fixture(file)], file, { type }));
+  chooser.files = files.files;
+  chooser.dispatchEvent(new Event('change', { bubbles: true }));
+  await waitFor('the attached file', () => byTestId('composer-file')?.textContent.includes(file), 20000);
+  typeInto(document.querySelector('textarea[aria-label="Lyrics"]'), lyrics);
+  const count = lyrics.split('\n').filter((l) => l.trim()).length;
+  await waitFor('the line count', () => byTestId('composer').textContent.includes(`${count} line`));
+  if (beforeCreate) await beforeCreate();
+  press(byRole('button', 'Create project')[0]);
+  return waitFor('the project route', () => /^#\/project\/([0-9a-f-]{36})$/.exec(location.hash)?.[1]);
+}
