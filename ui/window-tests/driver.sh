@@ -13,7 +13,8 @@
 # It is answered with "vnk-done-<id>.txt" in the fixtures folder (read by
 # the page with fixture()): "ok", or the failure.
 #   driver.sh VORNAKI NAME WORK FIXTURES ARTIFACTS
-# Exits with the last phase's status.
+# Exits with the last phase's status. VNK_TEST_TIMEOUT (seconds) sets each
+# phase's time limit instead of the app's 180 s (benchmarks of long songs).
 set -uo pipefail
 app=$1 name=$2 work=$3 fixtures=$4 artifacts=$5
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,7 +59,8 @@ while :; do
   write_script "$phase" "$carry" "$(now_ms)"
   # Its own process group, so a hard kill takes the web processes with it.
   setsid "$app" --vnk-test-script="$work/script.js" --vnk-test-screenshot="$artifacts/$name.png" \
-    --vnk-test-files="$fixtures" >> "$work/stdout.txt" 2>> "$work/stderr.txt" &
+    --vnk-test-files="$fixtures" ${VNK_TEST_TIMEOUT:+--vnk-test-timeout="$VNK_TEST_TIMEOUT"} \
+    >> "$work/stdout.txt" 2>> "$work/stderr.txt" &
   pid=$!
   relaunch=""
   while [ -z "$relaunch" ] && kill -0 "$pid" 2>/dev/null; do
