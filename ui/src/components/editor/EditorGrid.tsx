@@ -56,7 +56,7 @@ export function EditorGrid({ sidebar, preview, inspector, bottom }: EditorGridPr
         onPointerUp={up}
         onPointerCancel={up}
         className={cn(
-          "relative col-span-5 cursor-row-resize bg-border transition-colors hover:bg-primary/60",
+          "relative z-10 col-span-5 cursor-row-resize bg-border transition-colors hover:bg-primary/60",
           "before:absolute before:inset-x-0 before:-top-1 before:-bottom-1 before:content-['']",
           dragging && "bg-primary",
         )}
