@@ -16,6 +16,7 @@ import { SAMPLE_DURATION, sampleLines } from "../lib/render/sample";
 export { editor };
 export * as preview from "../lib/preview";
 export { BUILTIN_TEMPLATES } from "../lib/templates";
+export { lyricFont } from "../lib/render/fonts";
 
 /** A song stand-in for the clock: it plays in real time from where it was set. */
 export class StandInSong extends EventTarget implements ClockElement {
