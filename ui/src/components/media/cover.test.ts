@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { coverImage, currentProject, history, undo } from "@/lib/model/editor";
+import { readStyle } from "@/lib/model/schema";
 import { testEnv } from "@/lib/timing/env.test-util";
 import { removeCover, setCover, UNREADABLE_IMAGE } from "./cover";
 
@@ -9,7 +10,7 @@ const NEW = { width: 2, height: 2 } as ImageBitmap;
 const picture = new Blob(["png"], { type: "image/png" });
 
 async function withCover() {
-  const t = await testEnv({ imageId: "old", style: { background: { useMedia: false } } });
+  const t = await testEnv({ imageId: "old", style: readStyle({ background: { useMedia: false } }) });
   await t.projects.putMedia("old", new Blob(["old"]));
   t.store.set(coverImage, OLD);
   const project = () => t.store.get(currentProject)!;
