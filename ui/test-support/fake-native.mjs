@@ -283,5 +283,6 @@ export function createFakeNative(config = {}) {
     return new Response(r.body, { status: r.status, headers: { "Content-Type": r.contentType } });
   }
 
-  return { state, handle, emit, fetch: fetchImpl };
+  // `errors` stays live: a check may make a command fail from then on (and stop it again).
+  return { state, handle, emit, fetch: fetchImpl, errors };
 }
