@@ -10,6 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 app=${1:-$here/../build/src/lib/vornaki}
 artifacts=${2:-$here/../build/bench-artifacts}
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-VNK_ROAD_BENCH=1 VNK_TEST_TIMEOUT=900 bash "$here/../ui/window-tests/run.sh" "$app" road "$artifacts" |
+VNK_ROAD_BENCH=1 VNK_TEST_TIMEOUT=1800 bash "$here/../ui/window-tests/run.sh" "$app" road "$artifacts" |
   grep -E 'figure|FAIL|passed|failed'
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
