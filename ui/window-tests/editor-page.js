@@ -107,10 +107,30 @@ check('the history starts empty again', cells.get(E.history).past.length === 0);
 if (bench) {
   await goHome();
   const longId = await storeProject('Bench', 'long.wav', timedLines(250, 8, 1, 0.145));
+  // Where the load's time goes: the storage reads, timed as the page makes them.
+  const timed = {};
+  const unwrap = ['getProject', 'getMedia', 'listTemplates'].map((name) => {
+    const original = projects[name];
+    projects[name] = async (...args) => {
+      const began = performance.now();
+      try {
+        return await original.apply(projects, args);
+      } finally {
+        timed[name] = Math.round(performance.now() - began);
+      }
+    };
+    return () => void (projects[name] = original);
+  });
+  let filled = 0;
+  const unsub = cells.sub(E.mediaUrl, () => void (filled ||= cells.get(E.mediaUrl) ? performance.now() : 0));
   const t0 = performance.now();
   location.hash = '#/project/' + longId;
   await waitFor('the editor', () => document.querySelector('[data-testid="editor"][data-ready]'), 60000);
   figure('open: ready (ms)', Math.round(performance.now() - t0));
+  figure('open: storage reads (ms)', timed);
+  figure('open: cells filled (ms)', Math.round(filled - t0));
+  unsub();
+  for (const undo of unwrap) undo();
   await waitFor('the analysis', () => cells.get(E.analysis) || cells.get(E.analysisError), 60000);
   figure('open: analysed (ms)', Math.round(performance.now() - t0));
   await new Promise((resolve) => {
