@@ -173,6 +173,17 @@ if (bench) {
   figure('playing: clock frame p95 (ms)', playingFig.work);
   figure('playing: frame interval p95 (ms)', playingFig.gap);
   figure('playing: frames in 5 s', playingFig.frames);
+  // Which panel's drawing costs what: the same with one panel taken out of the layout.
+  const panels = { sidebar: 'sidebar', preview: 'preview-stage', inspector: 'inspector', timeline: 'editor-bottom' };
+  const without = {};
+  for (const [name, testid] of Object.entries(panels)) {
+    const box = el(testid);
+    const shown = box.style.display;
+    box.style.display = 'none';
+    without[name] = (await measure(2000)).gap;
+    box.style.display = shown;
+  }
+  figure('playing: frame interval p95 without one panel (ms)', without);
   clock.pause();
   // Drag a word on the timeline back and forth for 3 s.
   await frames(5);
@@ -181,9 +192,14 @@ if (bench) {
     const r = word.getBoundingClientRect();
     const x = r.left + r.width / 2;
     const y = r.top + r.height / 2;
-    const pointer = (type, px) => word.dispatchEvent(new PointerEvent(type, {
-      clientX: px, clientY: y, button: 0, buttons: type === 'pointerup' ? 0 : 1, pointerId: 9, pointerType: 'mouse', isPrimary: true, bubbles: true, cancelable: true,
-    }));
+    const handlers = [];
+    const pointer = (type, px) => {
+      const began = performance.now();
+      word.dispatchEvent(new PointerEvent(type, {
+        clientX: px, clientY: y, button: 0, buttons: type === 'pointerup' ? 0 : 1, pointerId: 9, pointerType: 'mouse', isPrimary: true, bubbles: true, cancelable: true,
+      }));
+      if (type === 'pointermove') handlers.push(performance.now() - began);
+    };
     const dragFig = await measure(3000, () => {
       pointer('pointerdown', x);
       let k = 0;
@@ -197,6 +213,8 @@ if (bench) {
     pointer('pointerup', x);
     figure('dragging: clock frame p95 (ms)', dragFig.work);
     figure('dragging: frame interval p95 (ms)', dragFig.gap);
+    figure('dragging: pointer move handling p95 (ms)', p95(handlers));
+    figure('dragging: moves', handlers.length);
   } else {
     check('a word on the timeline to drag', false);
   }
