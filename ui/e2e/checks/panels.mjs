@@ -213,6 +213,33 @@ export const checks = [
     },
   ],
   [
+    "panels: while playing, the active line's row scrolls to the middle of the list",
+    async ({ page, origin }) => {
+      const many = Array.from({ length: 80 }, (_, i) => ({ id: `l${i}`, words: [{ text: `ជួរ ${i + 1}`, start: i * 2, end: i * 2 + 1.5 }] }));
+      await mount(page, origin, { lines: many, duration: 170 });
+      const offset = (id) => page.evaluate((id) => {
+        const list = document.querySelector("[data-testid=timed-lines]");
+        const row = list.querySelector(`[data-line="${id}"]`).getBoundingClientRect();
+        const box = list.getBoundingClientRect();
+        return { off: row.top + row.height / 2 - (box.top + box.height / 2), top: list.scrollTop };
+      }, id);
+      const set = (cell, value) => page.evaluate(([cell, value]) => window.__panels.store.set(window.__panelsLab.editor[cell], value), [cell, value]);
+      // Paused: the list stays where it is.
+      await set("activeLineId", "l30");
+      await page.waitForTimeout(400);
+      assert.equal((await offset("l30")).top, 0);
+      await set("playing", true);
+      await set("activeLineId", "l41");
+      let at = await offset("l41");
+      for (let i = 0; i < 40 && Math.abs(at.off) > 2; i++) {
+        await page.waitForTimeout(50);
+        at = await offset("l41");
+      }
+      assert.ok(Math.abs(at.off) <= 2 && at.top > 0, `the active row sits ${at.off} px from the middle`);
+      await set("playing", false);
+    },
+  ],
+  [
     "panels in the editor page: Space in the lyrics types a space, a row click seeks the page's clock",
     async ({ page, origin, artifacts }) => {
       await page.goto(`${origin}/#/`);
