@@ -40,6 +40,7 @@ export const LineRow = memo(function LineRow(props: LineRowProps) {
       data-line={line.id}
       data-active={active || undefined}
       data-selected={selected || undefined}
+      data-realigning={realigning || undefined}
       onClick={() => props.onSelect(line)}
       className={cn(
         "group relative flex cursor-pointer items-start gap-2 py-1.5 pl-3 pr-2 hover:bg-accent/40",
