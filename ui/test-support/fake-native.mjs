@@ -283,5 +283,6 @@ export function createFakeNative(config = {}) {
     return new Response(r.body, { status: r.status, headers: { "Content-Type": r.contentType } });
   }
 
-  return { state, handle, emit, fetch: fetchImpl };
+  // `errors` and `replies` stay live: a check may set or delete one while the page runs.
+  return { state, handle, emit, fetch: fetchImpl, errors, replies };
 }

@@ -52,7 +52,11 @@ vnk::Expected<std::string, vnk::Error> save_download(const std::optional<std::st
     }
     int e = file_io::write_all(fd, bytes);
     if (::close(fd) != 0 && e == 0) e = errno;
-    if (e != 0) return vnk::fail(os_error(e));
+    if (e != 0) {
+      // A full disk (or any failed write) leaves no half-written file behind.
+      ::unlink(candidate.c_str());
+      return vnk::fail(os_error(e));
+    }
     return lossy_utf8(candidate);
   }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,6 +313,40 @@ TEST(SaveDownload, DanglingLinkAndFailures) {
   auto no_folder = save_download(dir / "missing", "a.txt", bytes("z"));
   ASSERT_FALSE(no_folder);
   EXPECT_EQ(no_folder.error().chain(), "No such file or directory (os error 2)");
+}
+
+// Runs `write` in a child process whose files cannot grow past 4 KB (a
+// stand-in for a full disk: the write stops part-way with an error) and
+// returns the child's exit code: 0 when `write` failed and left `folder` as
+// it was, 1 when a file was left behind, 2 when `write` did not fail.
+template <typename Write>
+int with_full_disk(const fs::path& folder, Write write) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto before = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    const bool failed = !write();
+    const auto after = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    ::_exit(!failed ? 2 : after != before ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+}
+
+TEST(SaveDownload, AWriteThatStopsPartWayLeavesNothing) {
+  TempDir dir;
+  put(dir / "other.mp4", "kept");
+  const Bytes big(64 << 10, 'v');
+  EXPECT_EQ(with_full_disk(dir.path, [&] { return bool(save_download(dir.path.string(), "Song-landscape-1080p.mp4", big)); }), 0);
+  EXPECT_EQ(with_full_disk(dir.path, [&] { return bool(write_project(dir / "Song.vnk", big)); }), 0);
+  EXPECT_EQ(slurp(dir / "other.mp4"), "kept");
+  // With room again the same save goes through under its own name.
+  auto r = save_download(dir.path.string(), "Song-landscape-1080p.mp4", big);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, dir / "Song-landscape-1080p.mp4");
 }
 
 TEST(SaveDownload, SimultaneousSavesOfOneNameGiveSeparateFiles) {

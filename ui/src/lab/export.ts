@@ -1,13 +1,22 @@
 // The video export's modules, for tests inside a window, with a plain
 // stand-in drawer (a fill, level bars and the current lyric line) for runs
-// that do not need the lyric renderer, and a helper that exports a song
-// with either drawer (the real renderer in a built-in template's style).
+// that do not need the lyric renderer, a helper that exports a song with
+// either drawer (the real renderer in a built-in template's style), and the
+// export tab mounted alone over a project of its own.
 export * from "../lib/export/index";
 export { analyseAudio } from "../lib/audio/analysis-client";
 export { StemMixer } from "../lib/audio/mixer";
 export { sampleProject } from "../lib/model/fixtures";
 export { renderMixdown } from "../lib/audio/mixdown";
 export { decodeAudioFile } from "../lib/audio/decode-file";
+import { createElement } from "react";
+import { createRoot } from "react-dom/client";
+import { createStore, Provider } from "jotai";
+import { ExportTab } from "../components/export-panel";
+import { TooltipProvider } from "../components/ui/tooltip";
+import { stemMixer as stemMixerCell } from "../lib/audio/mixer";
+import { PlaybackClock } from "../lib/clock";
+import * as editorCells from "../lib/model/editor";
 import type { AudioAnalysis, FrameLevels } from "../lib/audio/analysis-types";
 import { analyseAudio } from "../lib/audio/analysis-client";
 import type { SampleBuffer } from "../lib/audio/samples";
@@ -122,4 +131,59 @@ export async function exportSong(job: SongExport): Promise<VideoExportResult & {
     audioCodecs: job.audioCodecs,
   }, env);
   return { ...result, timings: { ...env.pipeline.timings } };
+}
+
+export * as panelState from "../lib/export/panel-state";
+export { stemMixer } from "../lib/audio/mixer";
+
+export interface ExportTabMount {
+  /** The song file; analysed here when `analysis` is absent. */
+  song: Blob;
+  analysis?: AudioAnalysis;
+  /** Project fields over the sample project (named "Song", Khmer lines every 2.5 s). */
+  project?: Record<string, unknown>;
+  /** Stems loaded into the page's mixer and marked ready. */
+  stems?: { instrumental: Blob; vocals: Blob };
+}
+
+/**
+ * Shows the export tab alone in a 300 px column on the right, over a store of
+ * its own holding the project, its song, analysis and (optionally) stems;
+ * its notifications show in the page's own list.
+ */
+export async function mountExportTab(job: ExportTabMount) {
+  const analysis = job.analysis ?? (await analyseAudio(job.song));
+  const project = sampleProject({ name: "Song", lines: sampleLines(analysis.duration), duration: analysis.duration, ...job.project });
+  const store = createStore();
+  store.set(editorCells.currentProject, project);
+  store.set(editorCells.analysis, analysis);
+  store.set(editorCells.mediaBlob, job.song);
+  if (job.stems) {
+    await stemMixerCell.load(job.stems.instrumental, job.stems.vocals);
+    store.set(editorCells.stemsReady, true);
+  }
+  const clock = new PlaybackClock();
+  let paused = 0;
+  const pause = clock.pause.bind(clock);
+  clock.pause = () => {
+    paused++;
+    pause();
+  };
+  const host = document.createElement("div");
+  host.dataset.testid = "export-tab-host";
+  host.style.cssText = "position:fixed;top:0;right:0;width:300px;height:100vh;overflow:auto;z-index:100;background:var(--color-sidebar)";
+  document.body.append(host);
+  const root = createRoot(host);
+  root.render(createElement(Provider, { store }, createElement(TooltipProvider, null,
+    createElement(ExportTab, { clock }))));
+  return {
+    store,
+    host,
+    project: () => store.get(editorCells.currentProject),
+    pauses: () => paused,
+    unmount() {
+      root.unmount();
+      host.remove();
+    },
+  };
 }
