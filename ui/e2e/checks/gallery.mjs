@@ -1,6 +1,7 @@
 // The editor's sidebar with its template gallery, mounted on its own over a
-// project: the thumbnails, applying a template as one undo step, "Save
-// current", deleting a template the project uses, the save label.
+// project, then inside the editor page: the thumbnails, applying a template
+// as one undo step, "Save current", deleting a template the project uses,
+// the save label.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 
@@ -20,6 +21,7 @@ async function mountSidebar(page, origin) {
     for (const t of await projectStore().listTemplates()) await projectStore().deleteTemplate(t.id);
     const host = document.createElement("div");
     host.style.cssText = "position:fixed;inset:0 auto 0 0;width:320px;z-index:40;background:#121212";
+    host.dataset.testid = "sidebar-host";
     document.body.append(host);
     window.__sidebar = await lab.mount(host, lab.sampleProject({ name: "Gallery song", updatedAt: 1000, file: { path, savedAt: 2000 } }));
   }, PATH);
@@ -32,6 +34,14 @@ const state = (page) =>
     const p = s.project();
     return { templateId: p.templateId, palette: p.style.palette, steps: s.steps(), mine: s.userTemplates().map((t) => t.name) };
   });
+
+async function until(what, test, tries = 200) {
+  for (let i = 0; i < tries; i++) {
+    if (await test()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`gave up waiting for ${what}`);
+}
 
 const card = (page, name) => page.getByTestId("template-card").filter({ has: page.getByText(name, { exact: true }) });
 const thumbnailOf = (page, name) => card(page, name).getByTestId("template-thumbnail").getAttribute("src");
@@ -126,7 +136,54 @@ export const checks = [
       assert.equal((await state(page)).templateId, using, "the project keeps the deleted template's id");
       const stored = await page.evaluate(async () => (await (await window.__vnkLab("app")).projectStore().listTemplates()).map((t) => t.name));
       assert.deepEqual(stored, ["Green glow"]);
-      await page.evaluate(() => window.__sidebar.unmount());
+      await page.evaluate(() => {
+        window.__sidebar.unmount();
+        document.querySelector('[data-testid="sidebar-host"]').remove();
+      });
+    },
+  ],
+  [
+    "gallery in the editor page: the preview follows an applied, saved and deleted template; the name field edits the project",
+    async ({ page, origin, artifacts }) => {
+      const id = await page.evaluate(async () => {
+        const { projectStore } = await window.__vnkLab("app");
+        for (const t of await projectStore().listTemplates()) await projectStore().deleteTemplate(t.id);
+        const L = await window.__vnkLab("editor");
+        return L.storeProject({ name: "Gallery road", templateId: "builtin:blue-story" }, 6);
+      });
+      await page.goto(`${origin}/#/project/${id}`);
+      await page.locator('[data-testid="editor"][data-ready]').waitFor();
+      const label = page.getByTestId("preview-template");
+      await until("the preview's label", async () => (await label.textContent()) === "Blue Story");
+      assert.equal(await page.locator(UNDO).isDisabled(), true, "undo in a freshly opened project");
+
+      await page.getByRole("tab", { name: "Themes" }).click();
+      await card(page, "Pop").getByTestId("template-thumbnail").waitFor({ timeout: 30000 });
+      await card(page, "Pop").getByRole("button").first().click();
+      await until("Pop in the preview", async () => (await label.textContent()) === "Pop");
+      await page.locator(UNDO).click();
+      await until("Blue Story again after one undo", async () => (await label.textContent()) === "Blue Story");
+      assert.equal(await page.locator(UNDO).isDisabled(), true);
+      await page.locator(REDO).click();
+      await until("Pop after redo", async () => (await label.textContent()) === "Pop");
+
+      await page.getByRole("button", { name: "Save current" }).click();
+      await page.getByPlaceholder("Template name").fill("Road look");
+      await page.getByPlaceholder("Template name").press("Enter");
+      await page.getByTestId("my-templates").getByTestId("template-thumbnail").waitFor();
+      await until("the user template's label", async () => (await label.textContent()) === "Custom template");
+      const mine = page.getByTestId("my-templates").getByTestId("template-card");
+      await mine.hover();
+      await mine.getByRole("button", { name: "Delete template Road look" }).click();
+      await page.getByText("Tweak a theme in the inspector, then save it to reuse.").waitFor();
+      assert.equal(await label.textContent(), "Custom template", "the project keeps the deleted template's id");
+
+      const field = page.getByRole("textbox", { name: "Project name" });
+      assert.equal(await field.inputValue(), "Gallery road");
+      await field.fill("Gallery road 2");
+      await until("the page's name", async () => (await page.getByTestId("editor-project-name").textContent()) === "Gallery road 2");
+      await page.locator(SAVE_DIRTY).waitFor();
+      await page.screenshot({ path: join(artifacts, "template-gallery-editor.png") });
     },
   ],
 ];
