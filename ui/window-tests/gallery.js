@@ -31,11 +31,35 @@ const tab = await waitFor(() => [...host.querySelectorAll('[role=tab]')].find((t
 const thumbs = () => [...host.querySelectorAll('[data-testid="builtin-templates"] [data-testid="template-thumbnail"]')];
 const started = performance.now();
 tab.click();
-const all = await waitFor(() => (thumbs().length === 28 && thumbs().every((i) => i.complete && i.naturalWidth) ? thumbs() : null), 90000);
+let first = null;
+const all = await waitFor(() => {
+  const shown = thumbs().filter((i) => i.complete && i.naturalWidth);
+  if (shown.length && first === null) first = performance.now() - started;
+  return shown.length === 28 ? shown : null;
+}, 90000);
+figure('first thumbnail shown after (ms)', first === null ? null : Math.round(first));
 figure('28 thumbnails drawn, from the Themes tab to the last picture (ms)', Math.round(performance.now() - started));
 check('all 28 built-in cards show a 640 × 360 JPEG thumbnail',
   all?.every((i) => i.src.startsWith('data:image/jpeg;base64,') && i.naturalWidth === 640 && i.naturalHeight === 360), all?.length);
 check('each of the 28 was drawn once', L.pageThumbnails.drawn() === 28, L.pageThumbnails.drawn());
+
+// One drawing once the faces are in: renderer and JPEG encoding (median of 5, Blue Story and Karaoke Box).
+const median = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+for (const [id, video] of [['builtin:blue-story', false], ['builtin:karaoke-box', true]]) {
+  const style = L.BUILTIN_TEMPLATES.find((t) => t.id === id).style;
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    const t0 = performance.now();
+    L.drawThumbnail(style, video);
+    times.push(performance.now() - t0);
+  }
+  figure(`one ${id.slice(8)} thumbnail, drawn and encoded (ms, median of 5)`, Math.round(median(times)));
+}
+
+// All 28 again with their faces loaded: what the drawing itself costs.
+const again = performance.now();
+for (const t of L.BUILTIN_TEMPLATES) L.drawThumbnail(t.style, L.isVideoTemplate(t));
+figure('28 thumbnails drawn again, faces loaded (ms)', Math.round(performance.now() - again));
 
 // Each template's lyric face is loaded: the thumbnails drew Khmer in it, not in a fallback.
 const faces = {};
