@@ -46,8 +46,13 @@ async function recordFlows(page, ids) {
 
 async function seed(page, projects) {
   await page.evaluate(async (projects) => {
-    const { projectStore, sampleProject } = await window.__vnkLab("app");
-    for (const p of projects) await projectStore().putProject(sampleProject(p));
+    const { projectStore, sampleProject, encodeWav, planarBuffer } = await window.__vnkLab("app");
+    // Each project gets a second of quiet song: the editor goes home without one.
+    const song = encodeWav(planarBuffer([new Float32Array(16000)], 16000));
+    for (const p of projects) {
+      await projectStore().putMedia(p.mediaId, song);
+      await projectStore().putProject(sampleProject(p));
+    }
   }, projects);
 }
 
@@ -177,6 +182,8 @@ export const checks = [
       await page.screenshot({ path: join(artifacts, "home-delete.png") });
       await page.getByRole("alertdialog").getByRole("button", { name: "Delete" }).click();
       await page.getByRole("alertdialog").waitFor({ state: "detached" });
+      // Both lists drop the card together once storage has let go of it, without a reload.
+      await until("the card to leave", async () => (await names()).length === 2);
       assert.deepEqual(await names(), ["Moonlight", "Old Temple"]);
       assert.deepEqual(await recent(), ["Moonlight", "Old Temple"]);
       assert.equal(await page.getByTestId("project-count").textContent(), "2");

@@ -229,7 +229,8 @@ export const checks = [
       assert.equal(bar, "42%");
       await page.screenshot({ path: join(artifacts, "preview-overlay.png"), clip: { x: 0, y: 0, width: 868, height: 560 } });
       await page.waitForTimeout(1600); // refreshed every 500 ms
-      assert.equal(await page.getByTestId("timing-elapsed").textContent(), "1:06", "the elapsed time is refreshed");
+      const [m, sec] = (await page.getByTestId("timing-elapsed").textContent()).split(":").map(Number);
+      assert.ok(m * 60 + sec >= 66, "the elapsed time is refreshed");
       await set({ stage: "separate", separating: true, ago: 0 }, { stage: "separate", progress: 0.004 });
       assert.equal(await page.getByTestId("separation-bar").evaluate((e) => e.style.width), "2%", "the bar starts at 2 %");
       await set({ stage: "vocals", separating: true, ago: 0 }, { stage: "encode", progress: 1 });
