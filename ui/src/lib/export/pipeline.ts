@@ -1,10 +1,11 @@
 // `ExportPipeline`: a project drawn frame by frame on an OffscreenCanvas,
 // encoded with the platform's WebCodecs video encoder and multiplexed with
 // the song's audio (or the stem mix) into an MP4 with its index first, or
-// a WebM, held in memory as parts (memory-target). The frames and the sound
-// are fed concurrently.
+// a WebM, held in memory. The MP4's index goes into room kept for it at the
+// start, so the packets are written as they come rather than held until the
+// end. The frames and the sound are fed concurrently.
 import {
-  ALL_FORMATS, BlobSource, CanvasSink, Input, Mp4OutputFormat, Output, Quality, VideoSample,
+  ALL_FORMATS, BlobSource, BufferTarget, CanvasSink, Input, Mp4OutputFormat, Output, Quality, VideoSample,
   VideoSampleSource, WebMOutputFormat, type InputVideoTrack, type VideoCodec,
 } from "mediabunny";
 import type { AudioAnalysis, FrameLevels } from "../audio/analysis-types";
@@ -15,7 +16,6 @@ import type { Project, Style } from "../model/schema";
 import type { Scene } from "../render/frame";
 import { mixFeed, planSongAudio, songFeed, type AudioFeed, type CanEncodeAudio } from "./audio-track";
 import { feedFrames, yieldToPage } from "./frames";
-import { memoryTarget } from "./memory-target";
 import {
   CONTAINER_AUDIO_CODECS, EXPORT_CANCELLED, frameCount, frameSize, KEY_FRAME_SECONDS, MIME_TYPES, quantizerFor,
   videoBitrate, videoCodecString, type ExportAudioCodec, type ExportSettings, type FrameSize,
@@ -88,9 +88,8 @@ export class ExportPipeline {
     const style = project.style;
     const signal = req.signal ?? new AbortController().signal;
     const input = new Input({ source: new BlobSource(req.media), formats: ALL_FORMATS });
-    const format = settings.container === "mp4" ? new Mp4OutputFormat({ fastStart: "in-memory" }) : new WebMOutputFormat();
-    const { target, parts } = memoryTarget();
-    const output = new Output({ format, target });
+    const format = settings.container === "mp4" ? new Mp4OutputFormat({ fastStart: "reserve" }) : new WebMOutputFormat();
+    const output = new Output({ format, target: new BufferTarget() });
     try {
       const songAudio = req.mix ? null : await input.getPrimaryAudioTrack();
       const songVideo = project.mode === "video" && style.background.useMedia ? await input.getPrimaryVideoTrack() : null;
@@ -110,7 +109,7 @@ export class ExportPipeline {
         keyFrameInterval: KEY_FRAME_SECONDS,
         fullCodecString: videoCodecString(settings.codec, size, settings.fps, this.env.userAgent) ?? undefined,
       });
-      output.addVideoTrack(video, { frameRate: settings.fps });
+      output.addVideoTrack(video, { frameRate: settings.fps, maximumPacketCount: frameCount(duration, settings.fps) });
       const codecs = req.audioCodecs ?? CONTAINER_AUDIO_CODECS[settings.container];
       let audio: AudioFeed | null = null;
       if (req.mix) audio = await mixFeed(output, req.mix, codecs, this.env.canEncodeAudio);
@@ -146,7 +145,7 @@ export class ExportPipeline {
       this.timings.total = performance.now() - started;
     }
     req.onProgress?.(1);
-    return parts.toBlob(MIME_TYPES[settings.container]);
+    return new Blob([output.target.buffer!], { type: MIME_TYPES[settings.container] });
   }
 
   private async feedVideo(
