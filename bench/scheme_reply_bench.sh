@@ -60,14 +60,22 @@ const big = new Uint8Array(SIZE);
 for (let i = 0; i < SIZE; i += 4096) big[i] = (i >> 12) & 255;
 const path = await (await post('save_download', raw(new Uint8Array(1), { 'x-name': 'probe.vnk' }))).json();
 await (await post('write_project', raw(big, { 'x-path': encodeURIComponent(path) }))).json();
-return await measure(
+// What the minimal window does not do: read_project reading the file (its
+// ticket only, the parts never fetched; they expire unread).
+const produce = [];
+for (let k = 0; k < 3; k++) {
+  const t = performance.now();
+  await (await post('read_project', json({ path }, { 'x-vnk-parts': '1' }))).json();
+  produce.push(Math.round(performance.now() - t));
+}
+return Object.assign({ read_file_ms: produce }, await measure(
   async () => (await post('read_project', json({ path }))).arrayBuffer(),
   async () => {
     const t = await (await post('read_project', json({ path }, { 'x-vnk-parts': '1' }))).json();
     const out = new Uint8Array(t.size);
     await inParallel(t.parts, async (i) => out.set(new Uint8Array(await (await fetch(`/_ipc/part/${t.id}/${i}`, { method: 'POST' })).arrayBuffer()), i * t.part_size));
     return out.buffer;
-  });
+  }));
 JS
 # B: the minimal window's /whole and /part/<n>.
 cat "$work/common.js" - > "$work/minimal.js" <<'JS'
@@ -107,6 +115,9 @@ const of = (who, key) => runs.filter((r) => r.who === who).flatMap((r) => r.run[
 const load = runs.map((r) => r.load);
 console.log(`launches: ${runs.length}, all bytes exact: ${runs.every((r) => r.run.exact)}, load average ${Math.min(...load)}–${Math.max(...load)} (median ${median(load)})`);
 const names = { A: 'app', A0: 'baseline app', B: 'minimal' };
+for (const who of ['A0', 'A'].filter((w) => runs.some((r) => r.who === w))) {
+  console.log(`${names[who]}: read_project reading the 32 MiB file (a ticket reply), median ${median(of(who, 'read_file_ms'))} ms`);
+}
 for (const key of ['whole', 'parts']) {
   for (const who of ['A0', 'A', 'B'].filter((w) => runs.some((r) => r.who === w))) {
     // Each round's median against the minimal window's in the same round.

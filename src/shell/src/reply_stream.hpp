@@ -25,7 +25,9 @@ struct ReplyPacing {
   // The largest body read in `chunk`-sized pieces. Up to here inline pieces
   // cost less than shared-memory ones even on an idle machine (at 16 MiB the
   // copying of 4,228 inline pieces about equals 2,048 shared-memory messages);
-  // every part of a large reply (2 MiB) stays well below.
+  // every part of a large reply (2 MiB) stays well below. The bound suits a
+  // machine at rest: on one loaded several times over, shared-memory messages
+  // cost so much more that inline pieces were faster even at 32 MiB.
   std::size_t inline_body = 16 << 20;
 };
 
