@@ -92,7 +92,7 @@ export const checks = [
       await page.goBack();
       await page.getByTestId("home").waitFor();
       await until("the home title", () => native.state.title === "Vornaki");
-      assert.equal(await page.getByTestId("project-card").count(), 1);
+      await until("the project's card", async () => (await page.getByTestId("project-card").count()) === 1);
     },
   ],
   [
