@@ -168,8 +168,10 @@ if (bench) {
   };
   clock.seek(60);
   clock.play();
-  await waitFor('playing', () => !clock.paused);
+  await waitFor('the song to run', () => !clock.paused && clock.time() > 60.2, 30000);
+  const playedFrom = clock.time();
   const playingFig = await measure(5000);
+  figure('playing: seconds played while measured', Math.round((clock.time() - playedFrom) * 10) / 10);
   figure('playing: clock frame p95 (ms)', playingFig.work);
   figure('playing: frame interval p95 (ms)', playingFig.gap);
   figure('playing: frames in 5 s', playingFig.frames);
