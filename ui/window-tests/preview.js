@@ -15,6 +15,7 @@ const timings = [];
 const project = L.sampleProject();
 const m = L.mount(null, project, { timings });
 const { store, clock, frames } = m;
+for (let i = 0; i < 100 && !m.host.querySelector('[data-testid="preview-area"]'); i++) await frames(1);
 const canvas = m.canvas();
 const current = () => store.get(E.currentProject);
 const area = () => m.host.querySelector('[data-testid="preview-area"]');
@@ -36,8 +37,9 @@ const share = (a, b) => {
   return n / (a.length / 4);
 };
 
-// The editor's stage at 1440 × 900: about 868 × 488 CSS pixels.
-await fitArea(868, 488);
+// The editor's stage at 1440 × 900: about 868 × 488 CSS pixels (488 × 16/9 is
+// under 868, so the area is a little taller than the stage).
+await fitArea(868, 500);
 await document.fonts.ready;
 await sleep(400); // the lyric faces arrive, the text is laid out again
 const dpr = window.devicePixelRatio || 1;
@@ -64,7 +66,9 @@ const sung = pixels();
 await must('saving the landscape picture', artifact('preview-landscape.png', canvas));
 const lines = current().lines;
 E.replaceProject((p) => ({ ...p, lines: [] }), store);
-await frames(2);
+// The page renders, hands the renderer the new scene, and the clock draws it.
+for (let i = 0; i < 100 && store.get(E.activeLineId) !== null; i++) await frames(1);
+await frames(1);
 const bare = pixels();
 check('the lyrics are drawn at a word\'s time', share(sung, bare) > 0.01, share(sung, bare));
 E.replaceProject((p) => ({ ...p, lines }), store);
@@ -102,7 +106,7 @@ check('the portrait canvas is 9:16', canvas.width === portrait.width && canvas.h
 check('the label line reads the portrait resolution and the template', m.host.querySelector('[data-testid="preview-label"]').textContent === '1080×1920·Blue Story', m.host.querySelector('[data-testid="preview-label"]').textContent);
 await must('saving the portrait picture', artifact('preview-portrait.png', canvas));
 E.undo(store);
-await fitArea(868, 488);
+await fitArea(868, 500);
 
 // The timing overlay while separating.
 store.set(E.alignProgress, { stage: 'separate', started: Date.now() - 3000, separating: true });
@@ -153,4 +157,5 @@ if (bench) {
     figure(`frame work ms, 600 frames, ${t.id}`, await timePlaying(600));
   }
 }
-m.unmount();
+// Left shown mid-line for the window's screenshot.
+await at(mid);
