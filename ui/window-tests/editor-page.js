@@ -67,7 +67,9 @@ const bench = new TextDecoder().decode(await fixture('bench.txt')).trim() === 'o
 
 // --- Opening a project with a real song.
 const id = await storeProject('Evening Rain', 'song.wav', timedLines(3, 4, 2, 0.6));
+const opening = performance.now();
 await open(id);
+figure('open with 12 words: ready (ms)', Math.round(performance.now() - opening));
 check('the project opens with its panels', ['sidebar', 'preview-stage', 'inspector', 'transport', 'editor-divider'].every((t) => el(t)));
 check('the page is 1440 px wide (the 1440×900 window less its title bar)', innerWidth === 1440 && innerHeight > 800, [innerWidth, innerHeight]);
 figure('page size', [innerWidth, innerHeight]);
