@@ -86,8 +86,8 @@ check('the transport shows the opening time', Math.abs(transportTime() - 2.3) < 
 press(' ', 'Space');
 await waitFor('playing', () => !clock.paused && cells.get(E.playing));
 const from = transportTime();
-await sleep(700);
-const to = transportTime();
+// On a busy machine the element may take a while to run.
+const to = await waitFor('the transport time to advance', () => transportTime() > from + 0.4 && transportTime()).catch(() => transportTime());
 check('Space plays and the transport time advances', to - from > 0.4, { from, to });
 press(' ', 'Space');
 await waitFor('paused', () => clock.paused && !cells.get(E.playing));
@@ -233,5 +233,5 @@ await waitFor('the analysis again', () => cells.get(E.analysis));
 clock.seek(2.5);
 clock.play();
 await waitFor('playing for the screenshot', () => !clock.paused);
-await sleep(800);
+await waitFor('the song to run for the screenshot', () => clock.time() > 3).catch(() => {});
 check('it plays for the screenshot', !clock.paused && clock.time() > 2.5, { time: clock.time(), paused: media.paused, state: media.readyState, error: media.error && media.error.message });
