@@ -134,6 +134,7 @@ async function timePlaying(count) {
     await frames(1);
   }
   clock.pause();
+  await frames(2);
   const gaps = starts.slice(1).map((t, i) => t - starts[i]);
   return { p50: round(quantile(timings, 0.5)), p95: round(quantile(timings, 0.95)), max: round(Math.max(...timings)), frameGapP95: round(quantile(gaps, 0.95)) };
 }
@@ -143,18 +144,26 @@ async function useTemplate(t) {
   await sleep(300);
 }
 if (bench) {
+  // The window allows a script three minutes: the sweep stops after 100 s.
+  const began = performance.now();
   figure('stage CSS px / canvas px', `868x488 / ${canvas.width}x${canvas.height}`);
   const all = [];
   for (const t of L.BUILTIN_TEMPLATES) {
+    if (performance.now() - began > 100_000) break;
     await useTemplate(t);
-    all.push([t.id, await timePlaying(90)]);
+    const t0 = performance.now();
+    const r = await timePlaying(60);
+    all.push([t.id, { ...r, fps: round(60_000 / (performance.now() - t0)) }]);
   }
+  figure('templates timed', all.length);
   all.sort((a, b) => b[1].p95 - a[1].p95);
-  for (const [id, r] of all.slice(0, 5)) figure(`p95 ms (90 frames) ${id}`, r.p95);
-  const heaviest = L.BUILTIN_TEMPLATES.find((t) => t.id === all[0][0]);
-  for (const t of [L.BUILTIN_TEMPLATES.find((x) => x.id === 'builtin:blue-story'), heaviest, L.BUILTIN_TEMPLATES.find((x) => x.id === 'builtin:thunder')]) {
+  for (const [id, r] of all) figure(`60 frames ${id}`, r);
+  const named = (id) => L.BUILTIN_TEMPLATES.find((x) => x.id === id);
+  const heaviest = named(all[0][0]);
+  for (const t of new Set([named('builtin:blue-story'), heaviest])) {
+    if (performance.now() - began > 150_000) break;
     await useTemplate(t);
-    figure(`frame work ms, 600 frames, ${t.id}`, await timePlaying(600));
+    figure(`frame work ms, 300 frames, ${t.id}`, await timePlaying(300));
   }
 }
 // Left shown mid-line for the window's screenshot.
