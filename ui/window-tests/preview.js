@@ -2,7 +2,8 @@
 // sample song with the page's real fonts: the canvas's pixel size, Khmer
 // lyrics drawn mid-line (PNGs of the landscape and portrait stages), a click
 // that plays and pauses, the aspect switch as one undo step, the timing
-// overlay, and the JPEG thumbnail stored on the project. VNK_PREVIEW_BENCH=1
+// overlay, and the JPEG thumbnail stored on the project; then the same stage
+// inside the editor page (left shown for the screenshot). VNK_PREVIEW_BENCH=1
 // also times each frame's work for every built-in template.
 const must = (what, promise) => promise.catch((err) => {
   check(`${what} does not fail`, false, String((err && err.message) || err));
@@ -166,5 +167,30 @@ if (bench) {
     figure(`frame work ms, 300 frames, ${t.id}`, await timePlaying(300));
   }
 }
-// Left shown mid-line for the window's screenshot.
-await at(mid);
+m.unmount();
+
+// Inside the editor page: the stage draws the project at the playhead, follows
+// the line there and keeps the project's thumbnail (the page analyses the song).
+const LE = await must('loading the editor modules', lab('editor'));
+const pageStore = L.getDefaultStore();
+const id = await must('storing a project', LE.storeProject({ name: 'Preview in the editor', lines, templateId: project.templateId, style: project.style, title: project.title, artist: project.artist }, 20));
+location.hash = '#/project/' + id;
+let ready = null;
+for (let i = 0; i < 300 && !ready; i++) {
+  await sleep(50);
+  ready = document.querySelector('[data-testid="editor"][data-ready]');
+}
+check('the editor page opens the project', !!ready);
+if (ready) {
+  const pageCanvas = document.querySelector('[data-testid="editor"] [data-testid="preview-canvas"]');
+  const r = pageCanvas.getBoundingClientRect();
+  const want = L.preview.canvasPixels({ width: r.width, height: r.height }, dpr);
+  check('the page\'s canvas holds its 16:9 stage at the display\'s pixel ratio', pageCanvas.width === want.width && pageCanvas.height === want.height && r.height === Math.floor((r.width * 9) / 16), { css: [r.width, r.height], pixels: [pageCanvas.width, pageCanvas.height] });
+  figure('the stage in the 1440 × 900 editor (CSS px)', `${r.width}x${r.height}`);
+  LE.playbackClock().seek(mid);
+  for (let i = 0; i < 100 && pageStore.get(E.activeLineId) !== first.id; i++) await frames(1);
+  check('the page\'s line at the playhead is the first line', pageStore.get(E.activeLineId) === first.id, pageStore.get(E.activeLineId));
+  await must('saving the editor\'s picture', artifact('preview-editor.png', pageCanvas));
+  for (let i = 0; i < 160 && !pageStore.get(E.currentProject)?.thumb; i++) await sleep(50);
+  check('the page keeps a thumbnail on the project once the song is analysed', (pageStore.get(E.currentProject)?.thumb ?? '').startsWith('data:image/jpeg;base64,'));
+}
