@@ -145,26 +145,27 @@ async function useTemplate(t) {
   await sleep(300);
 }
 if (bench) {
-  // The window allows a script three minutes: the sweep stops after 100 s.
+  // The window allows a script three minutes: the sweep stops after 60 s,
+  // the longer runs after 95 s.
   const began = performance.now();
   figure('stage CSS px / canvas px', `868x488 / ${canvas.width}x${canvas.height}`);
   const all = [];
   for (const t of L.BUILTIN_TEMPLATES) {
-    if (performance.now() - began > 100_000) break;
+    if (performance.now() - began > 60_000) break;
     await useTemplate(t);
     const t0 = performance.now();
-    const r = await timePlaying(60);
-    all.push([t.id, { ...r, fps: round(60_000 / (performance.now() - t0)) }]);
+    const r = await timePlaying(40);
+    all.push([t.id, { ...r, fps: round(40_000 / (performance.now() - t0)) }]);
   }
   figure('templates timed', all.length);
   all.sort((a, b) => b[1].p95 - a[1].p95);
-  for (const [id, r] of all) figure(`60 frames ${id}`, r);
+  for (const [id, r] of all) figure(`40 frames ${id}`, r);
   const named = (id) => L.BUILTIN_TEMPLATES.find((x) => x.id === id);
   const heaviest = named(all[0][0]);
   for (const t of new Set([named('builtin:blue-story'), heaviest])) {
-    if (performance.now() - began > 150_000) break;
+    if (performance.now() - began > 95_000) break;
     await useTemplate(t);
-    figure(`frame work ms, 300 frames, ${t.id}`, await timePlaying(300));
+    figure(`frame work ms, 240 frames, ${t.id}`, await timePlaying(240));
   }
 }
 m.unmount();
