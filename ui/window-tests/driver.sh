@@ -4,7 +4,9 @@
 # asks of the world outside it. The page asks by saving a small text file
 # "vnk-control-<id>.txt" into Downloads (prelude.js writes them); the first
 # line names the request, the rest are its arguments:
-#   shot NAME X Y W H      a PNG of that part of the screen, into the artifacts
+#   shot NAME X Y W H REPORT   a PNG of that part of the screen, into the
+#                          artifacts; REPORT (the checks so far, one line of
+#                          JSON) is kept as partial-report.json in WORK
 #   launch ARG...          a second launch of the app with these arguments
 #   relaunch MS AT CARRY   kill the app hard MS ms after AT (ms since the epoch)
 #                          and start it again on the same profile, running the
@@ -13,7 +15,9 @@
 # It is answered with "vnk-done-<id>.txt" in the fixtures folder (read by
 # the page with fixture()): "ok", or the failure.
 #   driver.sh VORNAKI NAME WORK FIXTURES ARTIFACTS
-# Exits with the last phase's status.
+# Exits with the last phase's status. Each phase's time limit is the app's
+# 180 s, or what the test's line "// vnk-test-timeout: SECONDS" says, or
+# VNK_TEST_TIMEOUT (seconds; benchmarks of long songs).
 set -uo pipefail
 app=$1 name=$2 work=$3 fixtures=$4 artifacts=$5
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,12 +57,14 @@ second_launch() { # ID ARG...
   if [ "$status" -eq 0 ]; then answer "$id" ok; else answer "$id" "the second launch ended with $status"; fi
 }
 
+limit=${VNK_TEST_TIMEOUT:-$(sed -n 's|^// vnk-test-timeout: \([0-9]*\)$|\1|p' "$here/$name.js" | head -1)}
 phase=1 carry=null status=0
 while :; do
   write_script "$phase" "$carry" "$(now_ms)"
   # Its own process group, so a hard kill takes the web processes with it.
   setsid "$app" --vnk-test-script="$work/script.js" --vnk-test-screenshot="$artifacts/$name.png" \
-    --vnk-test-files="$fixtures" >> "$work/stdout.txt" 2>> "$work/stderr.txt" &
+    --vnk-test-files="$fixtures" ${limit:+--vnk-test-timeout="$limit"} \
+    >> "$work/stdout.txt" 2>> "$work/stderr.txt" &
   pid=$!
   relaunch=""
   while [ -z "$relaunch" ] && kill -0 "$pid" 2>/dev/null; do
@@ -69,7 +75,10 @@ while :; do
       [ "${req[-1]:-}" = end ] || continue
       rm -f "$downloads/$f"
       case "${req[0]:-}" in
-        shot) shot "$id" "${req[@]:1:5}" ;;
+        shot)
+          printf '%s\n' "${req[6]:-}" > "$work/partial-report.json"
+          shot "$id" "${req[@]:1:5}"
+          ;;
         launch) second_launch "$id" "${req[@]:1}" ;;
         relaunch)
           wait_ms=$(( req[1] - ($(now_ms) - req[2]) ))
@@ -84,7 +93,7 @@ while :; do
     done
     [ -z "$relaunch" ] && sleep 0.05
   done
-  wait "$pid"
+  wait "$pid" 2>/dev/null
   status=$?
   [ -z "$relaunch" ] && break
   phase=$((phase + 1)) carry=$relaunch

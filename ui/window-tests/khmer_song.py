@@ -5,8 +5,8 @@ usage: khmer_song.py OUT_DIR SECONDS [NAME]
 Khmer lyric lines are spoken word by word by espeak-ng's Vietnamese voice
 (each syllable written as the voice's phoneme mnemonics, as the aligner's
 own test voices are made), after known pauses, over a chord bed made by sox
-(I-V-vi-IV, two seconds a chord, 16 dB under the voice). The lines repeat
-until the song is full. Deterministic: the same arguments give the same files.
+(I-V-vi-IV, two seconds a chord, spread left and right, 20 dB under the
+voice, which is in the middle). The lines repeat until the song is full. Deterministic: the same arguments give the same files.
 
 Writes into OUT_DIR:
   NAME.wav       44.1 kHz stereo, 16-bit, exactly SECONDS long (default "song")
@@ -96,16 +96,21 @@ def voice(tmp, seconds):
 
 
 def chord_bed(tmp, seconds, path):
-    parts = []
-    for i, chord in enumerate(CHORDS):
-        part = os.path.join(tmp, f"chord{i}.wav")
-        tones = [a for f in chord for a in ("sine", str(f))]
-        run("sox", "-n", "-r", str(RATE), "-c", "3", part, "synth", "2", *tones, "remix", "-", "fade", "0.02", "2", "0.1")
-        parts.append(part)
-    bar = os.path.join(tmp, "bar.wav")
-    run("sox", *parts, bar)
-    repeats = int(seconds // 8)
-    run("sox", bar, path, "repeat", str(repeats), "trim", "0", str(seconds), "gain", "-n", "-22")
+    """Stereo chords, as a band spreads them: the root and fifth on the left,
+    the third and the octave on the right, nothing in the middle."""
+    sides = []
+    for side, pick in (("left", lambda c: (c[0], c[2])), ("right", lambda c: (c[1], 2 * c[0]))):
+        parts = []
+        for i, chord in enumerate(CHORDS):
+            pair, part = os.path.join(tmp, "pair.wav"), os.path.join(tmp, f"{side}{i}.wav")
+            tones = [a for f in pick(chord) for a in ("sine", str(f))]
+            run("sox", "-n", "-r", str(RATE), "-c", "2", pair, "synth", "2", *tones)
+            run("sox", pair, part, "remix", "-", "fade", "0.02", "2", "0.1")
+            parts.append(part)
+        bar = os.path.join(tmp, f"{side}.wav")
+        run("sox", *parts, bar, "repeat", str(int(seconds // 8)), "trim", "0", str(seconds))
+        sides.append(bar)
+    run("sox", "-M", *sides, path, "gain", "-n", "-26")
 
 
 def main():
@@ -118,7 +123,7 @@ def main():
         bed = os.path.join(tmp, "bed.wav")
         chord_bed(tmp, seconds, bed)
         level = os.path.join(tmp, "voice-level.wav")
-        run("sox", spoken, level, "gain", "-n", "-6")
+        run("sox", spoken, "-c", "2", level, "gain", "-n", "-6")
         song = os.path.join(out_dir, name + ".wav")
         run("sox", "-m", level, bed, "-r", "44100", "-c", "2", "-b", "16", song, "trim", "0", str(seconds))
     run("ffmpeg", "-nostdin", "-v", "error", "-y", "-i", song, "-c:a", "aac", "-b:a", "160k",

@@ -71,11 +71,14 @@ async function outside(lines, timeoutMs = 60000) {
 }
 // A screenshot of the whole window as it is on screen (what a user sees,
 // native parts included) into the artifacts, as name (e.g. "road-home.png").
+// The checks so far go with it: run.sh shows them if the run ends without
+// its report (a time-out).
 // Two animation frames first, so what was just changed is painted.
 async function screenshot(name) {
   await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const size = await (await fetch('/_ipc/shell/window.inner_size', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: '{}' })).json();
-  await outside(['shot', name, String(Math.max(0, window.screenX)), String(Math.max(0, window.screenY)), String(size.width), String(size.height)]);
+  await outside(['shot', name, String(Math.max(0, window.screenX)), String(Math.max(0, window.screenY)), String(size.width), String(size.height),
+    JSON.stringify({ checks: results, figures })]);
 }
 // The app started a second time with these arguments while this one runs;
 // resolves once that launch has ended (it hands its documents over and quits).
@@ -121,8 +124,8 @@ async function waitFor(what, test, timeoutMs = 10000) {
 // --- Finding and using the page's controls as a user would.
 const byTestId = (id, root = document) => root.querySelector(`[data-testid="${id}"]`);
 const allByTestId = (id, root = document) => [...root.querySelectorAll(`[data-testid="${id}"]`)];
-// The accessible name as the page gives it: aria-label, else the text.
-const accessibleName = (e) => (e.getAttribute('aria-label') || e.textContent || '').replace(/\s+/g, ' ').trim();
+// The accessible name as the page gives it: aria-label, else the text as laid out.
+const accessibleName = (e) => (e.getAttribute('aria-label') || e.innerText || e.textContent || '').replace(/\s+/g, ' ').trim();
 const IMPLICIT_ROLES = { button: 'button', a: 'link', textarea: 'textbox', select: 'combobox' };
 // The visible elements of a role whose name is `name` (a string: equal to it
 // or starting with it and a space; a RegExp: matching it).

@@ -41,6 +41,12 @@ reports=()
 for f in $(ls "$downloads" | grep -E "^report-$name\.phase[0-9]+\.json$" | sort -V) "report-$name.json"; do
   [ -f "$downloads/$f" ] && reports+=("$downloads/$f")
 done
+# Without its last report (the run timed out), the checks it sent with its last screenshot.
+if [ ! -f "$downloads/report-$name.json" ] && [ -s "$work/partial-report.json" ]; then
+  echo "  (no report: the checks up to the last screenshot)"
+  cp "$work/partial-report.json" "$downloads/report-$name.partial.json"
+  reports+=("$downloads/report-$name.partial.json")
+fi
 if [ ${#reports[@]} -gt 0 ]; then
   cp "${reports[@]}" "$artifacts/"
   node -e '

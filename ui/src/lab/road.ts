@@ -45,6 +45,8 @@ export interface AlignmentWatch {
   stages: { stage: string; at: number }[];
   /** The percentages the timing overlay showed, in the order seen. */
   percents: number[];
+  /** The separation's progress reports (stage "separate"), in order. */
+  progress: number[];
   /** When the analysis was first there (ms since the watch began), or null. */
   analysedAt: number | null;
   stop(): void;
@@ -59,17 +61,36 @@ function shownPercent(): number | null {
   return m ? Number(m[1]) : null;
 }
 
-/** Follows a whole-song alignment in the page every 100 ms: its stages and the percentages on screen. */
+/** Follows a whole-song alignment in the page: every stage it enters, every separation report, every percentage shown. */
 export function watchAlignment(): AlignmentWatch {
   const store = getDefaultStore();
   const began = performance.now();
-  const watch: AlignmentWatch = { stages: [], percents: [], analysedAt: null, stop: () => clearInterval(timer) };
-  const timer = setInterval(() => {
+  const watch: AlignmentWatch = { stages: [], percents: [], progress: [], analysedAt: null, stop: () => undefined };
+  const seeStage = () => {
     const progress = store.get(editor.alignProgress);
     if (progress && watch.stages.at(-1)?.stage !== progress.stage) watch.stages.push({ stage: progress.stage, at: performance.now() - began });
+  };
+  const seeAnalysis = () => {
     if (watch.analysedAt === null && store.get(editor.analysis)) watch.analysedAt = performance.now() - began;
+  };
+  const seeProgress = () => {
+    const report = store.get(editor.separationProgress);
+    if (report?.stage === "separate") watch.progress.push(report.progress);
+  };
+  const seePercent = () => {
     const percent = shownPercent();
     if (percent !== null && watch.percents.at(-1) !== percent) watch.percents.push(percent);
-  }, 100);
+  };
+  const unsubscribe = [
+    store.sub(editor.alignProgress, seeStage), store.sub(editor.analysis, seeAnalysis), store.sub(editor.separationProgress, seeProgress),
+  ];
+  const observer = new MutationObserver(seePercent);
+  observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+  watch.stop = () => {
+    observer.disconnect();
+    unsubscribe.forEach((stop) => stop());
+  };
+  seeStage();
+  seeAnalysis();
   return watch;
 }
