@@ -4,6 +4,12 @@
 set -euo pipefail
 dl=$1 art=$2 fix=$3
 fail=0
+if [ -f "$fix/memory-sampler.pid" ]; then
+  # The opt-in memory run saved only its long export.
+  bash "$(dirname "$0")/export-memory.sh" stop "$fix"
+  [ -f "$dl/Bench-landscape-1080p.mp4" ] && ls -l "$dl/Bench-landscape-1080p.mp4" | awk '{print "  figure  long export file: " $5 " bytes"}'
+  exit 0
+fi
 ok() { echo "  ok    $1"; }
 bad() { echo "  FAIL  $1${2:+: $2}"; fail=1; }
 video() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$1"; }
@@ -46,7 +52,4 @@ fi
 left=$(ls "$dl" | grep -c '^Long' || true)
 [ "$left" = 0 ] && ok "the cancelled export left nothing in Downloads" || bad "the cancelled export left nothing" "$(ls "$dl")"
 
-if [ -f "$fix/memory-sampler.pid" ]; then
-  bash "$(dirname "$0")/export-memory.sh" stop "$fix"
-fi
 exit $fail

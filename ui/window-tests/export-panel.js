@@ -50,6 +50,7 @@ if (bench) {
   check('the long export finished', result.name === 'Bench-landscape-1080p.mp4', result);
   figure('long export: done line', result.detail);
   figure('long export: seconds in all (with the analysis)', +((performance.now() - started) / 1000).toFixed(1));
+  await sleep(5000); // the finished panel stays on screen a moment, its player showing the file
   tab.unmount();
   return await finish();
 }

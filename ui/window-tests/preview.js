@@ -2,7 +2,8 @@
 // sample song with the page's real fonts: the canvas's pixel size, Khmer
 // lyrics drawn mid-line (PNGs of the landscape and portrait stages), a click
 // that plays and pauses, the aspect switch as one undo step, the timing
-// overlay, and the JPEG thumbnail stored on the project. VNK_PREVIEW_BENCH=1
+// overlay, and the JPEG thumbnail stored on the project; then the same stage
+// inside the editor page (left shown for the screenshot). VNK_PREVIEW_BENCH=1
 // also times each frame's work for every built-in template.
 const must = (what, promise) => promise.catch((err) => {
   check(`${what} does not fail`, false, String((err && err.message) || err));
@@ -15,6 +16,7 @@ const timings = [];
 const project = L.sampleProject();
 const m = L.mount(null, project, { timings });
 const { store, clock, frames } = m;
+for (let i = 0; i < 100 && !m.host.querySelector('[data-testid="preview-area"]'); i++) await frames(1);
 const canvas = m.canvas();
 const current = () => store.get(E.currentProject);
 const area = () => m.host.querySelector('[data-testid="preview-area"]');
@@ -36,8 +38,9 @@ const share = (a, b) => {
   return n / (a.length / 4);
 };
 
-// The editor's stage at 1440 × 900: about 868 × 488 CSS pixels.
-await fitArea(868, 488);
+// The editor's stage at 1440 × 900: about 868 × 488 CSS pixels (488 × 16/9 is
+// under 868, so the area is a little taller than the stage).
+await fitArea(868, 500);
 await document.fonts.ready;
 await sleep(400); // the lyric faces arrive, the text is laid out again
 const dpr = window.devicePixelRatio || 1;
@@ -64,7 +67,9 @@ const sung = pixels();
 await must('saving the landscape picture', artifact('preview-landscape.png', canvas));
 const lines = current().lines;
 E.replaceProject((p) => ({ ...p, lines: [] }), store);
-await frames(2);
+// The page renders, hands the renderer the new scene, and the clock draws it.
+for (let i = 0; i < 100 && store.get(E.activeLineId) !== null; i++) await frames(1);
+await frames(1);
 const bare = pixels();
 check('the lyrics are drawn at a word\'s time', share(sung, bare) > 0.01, share(sung, bare));
 E.replaceProject((p) => ({ ...p, lines }), store);
@@ -102,7 +107,7 @@ check('the portrait canvas is 9:16', canvas.width === portrait.width && canvas.h
 check('the label line reads the portrait resolution and the template', m.host.querySelector('[data-testid="preview-label"]').textContent === '1080×1920·Blue Story', m.host.querySelector('[data-testid="preview-label"]').textContent);
 await must('saving the portrait picture', artifact('preview-portrait.png', canvas));
 E.undo(store);
-await fitArea(868, 488);
+await fitArea(868, 500);
 
 // The timing overlay while separating.
 store.set(E.alignProgress, { stage: 'separate', started: Date.now() - 3000, separating: true });
@@ -130,6 +135,7 @@ async function timePlaying(count) {
     await frames(1);
   }
   clock.pause();
+  await frames(2);
   const gaps = starts.slice(1).map((t, i) => t - starts[i]);
   return { p50: round(quantile(timings, 0.5)), p95: round(quantile(timings, 0.95)), max: round(Math.max(...timings)), frameGapP95: round(quantile(gaps, 0.95)) };
 }
@@ -139,18 +145,53 @@ async function useTemplate(t) {
   await sleep(300);
 }
 if (bench) {
+  // The window allows a script three minutes: the sweep stops after 60 s,
+  // the longer runs after 95 s.
+  const began = performance.now();
   figure('stage CSS px / canvas px', `868x488 / ${canvas.width}x${canvas.height}`);
   const all = [];
   for (const t of L.BUILTIN_TEMPLATES) {
+    if (performance.now() - began > 60_000) break;
     await useTemplate(t);
-    all.push([t.id, await timePlaying(90)]);
+    const t0 = performance.now();
+    const r = await timePlaying(40);
+    all.push([t.id, { ...r, fps: round(40_000 / (performance.now() - t0)) }]);
   }
+  figure('templates timed', all.length);
   all.sort((a, b) => b[1].p95 - a[1].p95);
-  for (const [id, r] of all.slice(0, 5)) figure(`p95 ms (90 frames) ${id}`, r.p95);
-  const heaviest = L.BUILTIN_TEMPLATES.find((t) => t.id === all[0][0]);
-  for (const t of [L.BUILTIN_TEMPLATES.find((x) => x.id === 'builtin:blue-story'), heaviest, L.BUILTIN_TEMPLATES.find((x) => x.id === 'builtin:thunder')]) {
+  for (const [id, r] of all) figure(`40 frames ${id}`, r);
+  const named = (id) => L.BUILTIN_TEMPLATES.find((x) => x.id === id);
+  const heaviest = named(all[0][0]);
+  for (const t of new Set([named('builtin:blue-story'), heaviest])) {
+    if (performance.now() - began > 95_000) break;
     await useTemplate(t);
-    figure(`frame work ms, 600 frames, ${t.id}`, await timePlaying(600));
+    figure(`frame work ms, 240 frames, ${t.id}`, await timePlaying(240));
   }
 }
 m.unmount();
+
+// Inside the editor page: the stage draws the project at the playhead, follows
+// the line there and keeps the project's thumbnail (the page analyses the song).
+const LE = await must('loading the editor modules', lab('editor'));
+const pageStore = L.getDefaultStore();
+const id = await must('storing a project', LE.storeProject({ name: 'Preview in the editor', lines, templateId: project.templateId, style: project.style, title: project.title, artist: project.artist }, 20));
+location.hash = '#/project/' + id;
+let ready = null;
+for (let i = 0; i < 300 && !ready; i++) {
+  await sleep(50);
+  ready = document.querySelector('[data-testid="editor"][data-ready]');
+}
+check('the editor page opens the project', !!ready);
+if (ready) {
+  const pageCanvas = document.querySelector('[data-testid="editor"] [data-testid="preview-canvas"]');
+  const r = pageCanvas.getBoundingClientRect();
+  const want = L.preview.canvasPixels({ width: r.width, height: r.height }, dpr);
+  check('the page\'s canvas holds its 16:9 stage at the display\'s pixel ratio', pageCanvas.width === want.width && pageCanvas.height === want.height && r.height === Math.floor((r.width * 9) / 16), { css: [r.width, r.height], pixels: [pageCanvas.width, pageCanvas.height] });
+  figure('the stage in the 1440 × 900 editor (CSS px)', `${r.width}x${r.height}`);
+  LE.playbackClock().seek(mid);
+  for (let i = 0; i < 100 && pageStore.get(E.activeLineId) !== first.id; i++) await frames(1);
+  check('the page\'s line at the playhead is the first line', pageStore.get(E.activeLineId) === first.id, pageStore.get(E.activeLineId));
+  await must('saving the editor\'s picture', artifact('preview-editor.png', pageCanvas));
+  for (let i = 0; i < 160 && !pageStore.get(E.currentProject)?.thumb; i++) await sleep(50);
+  check('the page keeps a thumbnail on the project once the song is analysed', (pageStore.get(E.currentProject)?.thumb ?? '').startsWith('data:image/jpeg;base64,'));
+}

@@ -50,8 +50,7 @@ export const checks = [
       // The song opens just after its first lyric.
       await until("the opening jump", async () => Math.abs((await clockState(page)).time - 2.3) < 0.01);
       await until("the transport's time", async () => Math.abs((await transportTime(page)) - 2.3) < 0.011);
-      // Keys go to the page, not a control (a click on the preview would itself play).
-      await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+      await page.getByTestId("preview-label").click(); // a neutral spot: a click on the canvas plays
       await page.keyboard.press("Space");
       await until("playing", async () => !(await clockState(page)).paused);
       await until("the time to advance", async () => (await transportTime(page)) > 2.8);
@@ -74,8 +73,7 @@ export const checks = [
         const L = await window.__vnkLab("editor");
         for (let i = 0; i < 200 && !L.getDefaultStore().get(L.editor.stemsReady); i++) await new Promise((r) => setTimeout(r, 50));
       });
-      // Keys go to the page, not a control (a click on the preview would itself play).
-      await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+      await page.getByTestId("preview-label").click(); // a neutral spot: a click on the canvas plays
       await page.keyboard.press("Space");
       await until("the song to play past 2.5 s", async () => (await clockState(page)).time > 2.5);
       const switched = await page.evaluate(async () => {

@@ -26,9 +26,11 @@ const LINES = [
   { id: "c", words: [{ text: "ភ្លៀង", start: 10, end: 11 }] },
 ];
 
+const panel = (page) => page.getByTestId("panels-host");
+
 /** Mounts both panels in a fixed box over the page; the page keeps `window.__panels`. */
 async function mount(page, origin, over = {}, options = {}) {
-  if (!page.url().startsWith(origin)) await page.goto(`${origin}/`);
+  if (!page.url().startsWith(origin) || page.url().includes("#/project/")) await page.goto(`${origin}/#/`);
   await page.evaluate(async ({ p, options }) => {
     window.__panels?.unmount();
     document.querySelector("[data-testid=panels-host]")?.remove();
@@ -52,10 +54,9 @@ async function mount(page, origin, over = {}, options = {}) {
       env,
     });
   }, { p: project(over), options });
-  await page.getByTestId("lyrics-panel").waitFor();
+  await panel(page).getByTestId("lyrics-panel").waitFor();
 }
 
-const panel = (page) => page.getByTestId("panels-host");
 const projectNow = (page) => page.evaluate(() => window.__panels.store.get(window.__panelsLab.editor.currentProject));
 const lineWords = (p) => p.lines.map((l) => l.words.map((w) => [w.text, w.start, w.end]));
 
@@ -209,6 +210,66 @@ export const checks = [
       await page.screenshot({ path: join(artifacts, "panels-rows.png"), clip: { x: 0, y: 0, width: 640, height: 900 } });
       await c.getByRole("button", { name: "Unmute vocals on this line" }).click();
       assert.deepEqual((await projectNow(page)).vocals.mutes, []);
+    },
+  ],
+  [
+    "panels: while playing, the active line's row scrolls to the middle of the list",
+    async ({ page, origin }) => {
+      const many = Array.from({ length: 80 }, (_, i) => ({ id: `l${i}`, words: [{ text: `ជួរ ${i + 1}`, start: i * 2, end: i * 2 + 1.5 }] }));
+      await mount(page, origin, { lines: many, duration: 170 });
+      const offset = (id) => page.evaluate((id) => {
+        const list = document.querySelector("[data-testid=timed-lines]");
+        const row = list.querySelector(`[data-line="${id}"]`).getBoundingClientRect();
+        const box = list.getBoundingClientRect();
+        return { off: row.top + row.height / 2 - (box.top + box.height / 2), top: list.scrollTop };
+      }, id);
+      const set = (cell, value) => page.evaluate(([cell, value]) => window.__panels.store.set(window.__panelsLab.editor[cell], value), [cell, value]);
+      // Paused: the list stays where it is.
+      await set("activeLineId", "l30");
+      await page.waitForTimeout(400);
+      assert.equal((await offset("l30")).top, 0);
+      await set("playing", true);
+      await set("activeLineId", "l41");
+      let at = await offset("l41");
+      for (let i = 0; i < 40 && Math.abs(at.off) > 2; i++) {
+        await page.waitForTimeout(50);
+        at = await offset("l41");
+      }
+      assert.ok(Math.abs(at.off) <= 2 && at.top > 0, `the active row sits ${at.off} px from the middle`);
+      await set("playing", false);
+    },
+  ],
+  [
+    "panels in the editor page: Space in the lyrics types a space, a row click seeks the page's clock",
+    async ({ page, origin, artifacts }) => {
+      await page.goto(`${origin}/#/`);
+      await page.getByTestId("home").waitFor();
+      await page.evaluate(() => {
+        window.__panels?.unmount();
+        window.__panels = null;
+        document.querySelector("[data-testid=panels-host]")?.remove();
+      });
+      const id = await page.evaluate((lines) => window.__vnkLab("editor").then((L) => L.storeProject({ name: "Panels", lyrics: "ភ្លៀង ធ្លាក់\nអ្នក", lines }, 12)), LINES.slice(0, 2));
+      await page.goto(`${origin}/#/project/${id}`);
+      await page.locator('[data-testid="editor"][data-ready]').waitFor();
+      const lyrics = page.getByTestId("lyrics-panel");
+      const clock = () => page.evaluate(() => window.__vnkLab("editor").then((L) => ({ time: L.playbackClock().time(), paused: L.playbackClock().paused })));
+      // The page first moves to just after the first lyric; then a row click seeks.
+      for (let i = 0; i < 100 && (await clock()).time === 0; i++) await page.waitForTimeout(50);
+      await lyrics.locator("[data-testid=lyric-row][data-line=b]").click({ position: { x: 12, y: 8 } });
+      for (let i = 0; i < 40 && (await clock()).time !== 6; i++) await page.waitForTimeout(50);
+      assert.equal((await clock()).time, 6);
+      await page.screenshot({ path: join(artifacts, "panels-editor.png") });
+      await lyrics.getByRole("button", { name: "Text", exact: true }).click();
+      const area = page.getByTestId("lyrics-text");
+      await area.click();
+      await page.keyboard.press("Control+End");
+      await page.keyboard.type("ក");
+      await page.keyboard.press("Space");
+      await page.keyboard.type("ខ");
+      assert.equal(await area.inputValue(), "ភ្លៀង ធ្លាក់\nអ្នកក ខ");
+      await page.waitForTimeout(300);
+      assert.equal((await clock()).paused, true, "Space in the lyrics does not play");
     },
   ],
   [

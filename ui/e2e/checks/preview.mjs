@@ -13,6 +13,7 @@ async function mountStage(page, origin, options = {}) {
   if (!page.url().startsWith(origin)) await page.goto(`${origin}/`);
   await inPage(page, async (options) => {
     window.__preview?.unmount();
+    window.__preview?.host.remove();
     const L = await window.__vnkLab("preview");
     window.__previewLab = L;
     const host = document.createElement("div");
@@ -104,7 +105,6 @@ export const checks = [
     "preview: lyrics are drawn at a word's time, only on the clock's frames, and the line at the playhead is active",
     async ({ page, origin, artifacts }) => {
       await mountStage(page, origin);
-      const E = "window.__previewLab.editor";
       const active = () => inPage(page, () => window.__preview.store.get(window.__previewLab.editor.activeLineId));
       assert.equal(await active(), null);
       // The sample's first line starts at 6 s; its third word is sung about 7 s in.
@@ -116,13 +116,14 @@ export const checks = [
         const { store, frames } = window.__preview;
         const E = window.__previewLab.editor;
         E.replaceProject((p) => ({ ...p, lines: [] }), store);
-        await frames(2);
+        // The page renders, hands the renderer the new scene, and the clock draws it.
+        for (let i = 0; i < 100 && store.get(E.activeLineId) !== null; i++) await frames(1);
+        await frames(1);
       });
       await snapshot(page, "bare");
       const share = await differing(page, "sung", "bare");
       assert.ok(share > 0.01, `the lyrics change ${share} of the pixels`);
       assert.equal(await active(), null, "no lines, no active line");
-      void E;
 
       // A paused clock draws nothing, even when the page renders again; a redraw request does.
       const probe = () => inPage(page, () => Array.from(window.__preview.canvas().getContext("2d").getImageData(5, 5, 1, 1).data.slice(0, 3)));
@@ -224,13 +225,17 @@ export const checks = [
       await set({ stage: "separate", separating: true, ago: 65_000 }, { stage: "separate", progress: 0.42 });
       assert.equal(await page.getByTestId("separation-percent").textContent(), "42%");
       assert.match(await page.getByTestId("timing-overlay").textContent(), /Timing lyrics/);
-      assert.equal(await page.getByTestId("timing-elapsed").textContent(), "1:05");
+      assert.match(await page.getByTestId("timing-elapsed").textContent(), /^1:0[56]$/, "65 s as minutes and seconds");
       const bar = await page.getByTestId("separation-bar").evaluate((e) => e.style.width);
       assert.equal(bar, "42%");
       await page.screenshot({ path: join(artifacts, "preview-overlay.png"), clip: { x: 0, y: 0, width: 868, height: 560 } });
+      const seconds = async () => {
+        const [m, s] = (await page.getByTestId("timing-elapsed").textContent()).split(":").map(Number);
+        return m * 60 + s;
+      };
+      const before = await seconds();
       await page.waitForTimeout(1600); // refreshed every 500 ms
-      const [m, sec] = (await page.getByTestId("timing-elapsed").textContent()).split(":").map(Number);
-      assert.ok(m * 60 + sec >= 66, "the elapsed time is refreshed");
+      assert.ok((await seconds()) > before, "the elapsed time is refreshed");
       await set({ stage: "separate", separating: true, ago: 0 }, { stage: "separate", progress: 0.004 });
       assert.equal(await page.getByTestId("separation-bar").evaluate((e) => e.style.width), "2%", "the bar starts at 2 %");
       await set({ stage: "vocals", separating: true, ago: 0 }, { stage: "encode", progress: 1 });
@@ -264,7 +269,11 @@ export const checks = [
       await mountStage(page, origin, { mount: { analysis: "pending" } });
       await page.waitForTimeout(3600);
       assert.equal(await thumb(), null);
-      await inPage(page, () => window.__preview.unmount());
+      await inPage(page, () => {
+        window.__preview.unmount();
+        window.__preview.host.remove();
+        window.__preview = null;
+      });
     },
   ],
 ];

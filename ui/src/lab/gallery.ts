@@ -19,7 +19,7 @@ export { sampleProject } from "../lib/model/fixtures";
 export { BUILTIN_TEMPLATES } from "../lib/templates";
 export { duskFrame } from "../lib/templates/dusk";
 export { SAMPLE_LINES, SAMPLE_TIME, sampleLevels } from "../lib/templates/sample-scene";
-export { isVideoTemplate, pageThumbnails, templateThumbnail, THUMB_HEIGHT, THUMB_WIDTH } from "../lib/templates/thumbnail";
+export { drawThumbnail, isVideoTemplate, pageThumbnails, templateThumbnail, THUMB_HEIGHT, THUMB_WIDTH } from "../lib/templates/thumbnail";
 
 /**
  * Shows the sidebar in `element` for `project` (a project record): the

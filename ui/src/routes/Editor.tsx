@@ -3,7 +3,7 @@
 // timeline, all driven by the page's one playback clock.
 import { useEffect, useState } from "react";
 import { useNavigate, useParams } from "react-router";
-import { useAtomValue } from "jotai";
+import { atom, useAtomValue } from "jotai";
 import { LoaderCircle } from "lucide-react";
 import { EditorGrid, HiddenMedia, TransportBar } from "@/components/editor";
 import { ExportTab } from "@/components/export-panel";
@@ -17,12 +17,18 @@ import { editorPageEnv } from "@/lib/editor-page/env";
 import { openEditorPage } from "@/lib/editor-page/load";
 import { currentProject } from "@/lib/model/editor";
 
+// Only the name: the page itself must not redraw on every change of the project.
+const projectName = atom((get) => get(currentProject)?.name);
+
+function ProjectName() {
+  return <h1 className="sr-only" data-testid="editor-project-name">{useAtomValue(projectName) || "Untitled"}</h1>;
+}
+
 export default function Editor() {
   const { id = "" } = useParams();
   const navigate = useNavigate();
   const clock = playbackClock();
   const [readyId, setReadyId] = useState<string | null>(null);
-  const name = useAtomValue(currentProject)?.name;
 
   useEffect(() => {
     const visit = openEditorPage(id, editorPageEnv((path) => void navigate(path)), () => setReadyId(id));
@@ -43,7 +49,7 @@ export default function Editor() {
   }
   return (
     <main data-testid="editor" data-ready className="h-full min-h-0">
-      <h1 className="sr-only" data-testid="editor-project-name">{name || "Untitled"}</h1>
+      <ProjectName />
       <HiddenMedia clock={clock} />
       <EditorGrid
         sidebar={<Sidebar clock={clock} />}

@@ -2,7 +2,7 @@
 // projects, an audio element otherwise. It plays the song unless the stems
 // do, and gives the clock its video.
 import { useEffect, useState } from "react";
-import { useAtomValue, useStore } from "jotai";
+import { atom, useAtomValue, useStore } from "jotai";
 import type { PlaybackClock } from "@/lib/clock";
 import { stemMixer } from "@/lib/audio/mixer";
 import { currentProject, mediaUrl } from "@/lib/model/editor";
@@ -18,10 +18,12 @@ const OFF_SCREEN = {
   pointerEvents: "none",
 } as const;
 
+const isVideoProject = atom((get) => get(currentProject)?.mode === "video");
+
 export function HiddenMedia({ clock }: { clock: PlaybackClock }) {
   const store = useStore();
   const url = useAtomValue(mediaUrl);
-  const isVideo = useAtomValue(currentProject)?.mode === "video";
+  const isVideo = useAtomValue(isVideoProject);
   const [element, setElement] = useState<HTMLMediaElement | null>(null);
 
   useEffect(() => {

@@ -38,7 +38,8 @@ export function ExportDone({ state, onNew, onDownload }: { state: Done; onNew():
   const { path } = state;
   return (
     <div data-testid="export-done" className="flex flex-col gap-2">
-      <video src={state.url} controls className="aspect-video w-full rounded-md bg-black" />
+      {/* Only the first frame until the user plays it: a long export is hundreds of megabytes. */}
+      <video src={state.url} controls preload="metadata" className="aspect-video w-full rounded-md bg-black" />
       <div className="flex flex-col gap-0.5 text-xs">
         <span data-testid="export-file-name" className="truncate font-strong">{state.fileName}</span>
         <span data-testid="export-done-detail" className="text-muted-foreground tabular-nums">{doneText(state.size, state.seconds)}</span>

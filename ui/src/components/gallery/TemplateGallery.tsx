@@ -38,7 +38,7 @@ export function TemplateGallery() {
             aria-pressed={filter === f}
             onClick={() => setFilter(f)}
             className={cn(
-              "h-6 rounded-full px-2.5 text-xxs font-strong text-muted-foreground ring-1 ring-border hover:text-foreground",
+              "h-6 rounded-full px-2 text-xxs font-strong text-muted-foreground ring-1 ring-border hover:text-foreground",
               filter === f && "bg-primary text-primary-foreground ring-primary hover:text-primary-foreground",
             )}
           >

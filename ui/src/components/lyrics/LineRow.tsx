@@ -40,11 +40,12 @@ export const LineRow = memo(function LineRow(props: LineRowProps) {
       data-line={line.id}
       data-active={active || undefined}
       data-selected={selected || undefined}
+      data-realigning={realigning || undefined}
       onClick={() => props.onSelect(line)}
       className={cn(
-        "group relative flex cursor-pointer items-start gap-2 py-1.5 pl-3 pr-2 hover:bg-accent/50",
+        "group relative flex cursor-pointer items-start gap-2 py-1.5 pl-3 pr-2 hover:bg-accent/40",
         active && "bg-primary/15 before:absolute before:inset-y-0 before:left-0 before:w-0.5 before:bg-primary",
-        selected && !active && "bg-accent/60",
+        selected && !active && "bg-accent",
       )}
     >
       <span className="mt-1 shrink-0 font-mono text-xxs tabular-nums text-muted-foreground">

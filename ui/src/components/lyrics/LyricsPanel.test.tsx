@@ -106,4 +106,19 @@ describe("the lyrics panel", () => {
     expect(project().lyrics).toBe("ខ្ញុំ ស្រឡាញ់\nផ្កា");
     expect(input.value).toBe("ផ្កា");
   });
+
+  it("\"Delete line\" removes the row and rebuilds the lyrics in one step; the mute toggle shows only with stems", async () => {
+    const { project, steps } = await show({ lines: LINES });
+    expect(screen.queryByRole("button", { name: "Mute vocals on this line" })).toBeNull();
+    fireEvent.click(screen.getAllByRole("button", { name: "Delete line" })[0]!);
+    expect(screen.getAllByTestId("lyric-row")).toHaveLength(1);
+    expect([project().lyrics, steps()]).toEqual(["អ្នក", 1]);
+  });
+
+  it("with stems a row's toggle mutes its vocals and then reads \"Unmute vocals on this line\"", async () => {
+    const { project } = await show({ lines: LINES, stems: { instrumental: "i", vocals: "v" } });
+    fireEvent.click(screen.getAllByRole("button", { name: "Mute vocals on this line" })[1]!);
+    expect(project().vocals.mutes).toEqual([{ start: 5.95, end: 7.1 }]);
+    expect(screen.getAllByRole("button", { name: "Unmute vocals on this line" })).toHaveLength(1);
+  });
 });

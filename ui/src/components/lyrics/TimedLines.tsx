@@ -12,7 +12,8 @@ import { useTimingEnv } from "./timing-env";
 
 /** Scrolls `list` smoothly so that `row` sits in its middle. */
 function centre(list: HTMLElement, row: HTMLElement): void {
-  const top = row.offsetTop - list.offsetTop - (list.clientHeight - row.offsetHeight) / 2;
+  // The list is positioned, so a row's offsetTop counts from its top.
+  const top = row.offsetTop - (list.clientHeight - row.offsetHeight) / 2;
   list.scrollTo({ top: Math.max(0, top), behavior: "smooth" });
 }
 

@@ -11,7 +11,7 @@ import {
 import { encodeSamples, encoderConfig, encodingRate, isPlatformAudioCodec, platformEncodes } from "../audio/platform-encoder";
 import { resample } from "../audio/resample";
 import { interleavedChunk, type SampleBuffer } from "../audio/samples";
-import { AUDIO_BITRATE, isPcm, NO_AUDIO_ENCODER, type ExportAudioCodec } from "./settings";
+import { AUDIO_BITRATE, isPcm, maxAudioPackets, NO_AUDIO_ENCODER, type ExportAudioCodec } from "./settings";
 
 const CHUNK_SECONDS = 10;
 
@@ -35,19 +35,20 @@ export type Resample = (buffer: SampleBuffer, sampleRate: number) => Promise<Sam
 
 /** `samples` encoded as `codec` into a new track of `output`. */
 export async function samplesFeed(output: Output, samples: SampleBuffer, codec: ExportAudioCodec, resampleTo: Resample = resample): Promise<AudioFeed> {
+  const metadata = { maximumPacketCount: maxAudioPackets(samples.length / samples.sampleRate) };
   if (isPlatformAudioCodec(codec)) {
     const rate = encodingRate(codec, samples.sampleRate);
     const ready = await resampleTo(samples, rate);
     const config = encoderConfig(codec, ready.numberOfChannels, rate, AUDIO_BITRATE[codec]);
     const track = new EncodedAudioPacketSource(codec);
-    output.addAudioTrack(track);
+    output.addAudioTrack(track, metadata);
     return async (signal) => {
       await encodeSamples(ready, config, track, { signal });
     };
   }
   if (!isPcm(codec)) throw new Error(NO_AUDIO_ENCODER);
   const source = new AudioSampleSource({ codec: codec as AudioCodec, quality: QUALITY_HIGH });
-  output.addAudioTrack(source);
+  output.addAudioTrack(source, metadata);
   const { numberOfChannels, sampleRate, length } = samples;
   return async (signal) => {
     const chunk = sampleRate * CHUNK_SECONDS;
@@ -91,7 +92,7 @@ export async function songFeed(
 ): Promise<AudioFeed> {
   if (plan.kind === "encode") return samplesFeed(output, await decode(), plan.codec, resampleTo);
   const source = new EncodedAudioPacketSource(plan.codec);
-  output.addAudioTrack(source);
+  output.addAudioTrack(source, { maximumPacketCount: (await track.computePacketStats()).packetCount });
   const decoderConfig = (await track.getDecoderConfig())!;
   return async (signal) => {
     let first = true;

@@ -1,7 +1,9 @@
 // `ExportPipeline`: a project drawn frame by frame on an OffscreenCanvas,
 // encoded with the platform's WebCodecs video encoder and multiplexed with
 // the song's audio (or the stem mix) into an MP4 with its index first, or
-// a WebM, held in memory. The frames and the sound are fed concurrently.
+// a WebM, held in memory. The MP4's index goes into room kept for it at the
+// start, so the packets are written as they come rather than held until the
+// end. The frames and the sound are fed concurrently.
 import {
   ALL_FORMATS, BlobSource, BufferTarget, CanvasSink, Input, Mp4OutputFormat, Output, Quality, VideoSample,
   VideoSampleSource, WebMOutputFormat, type InputVideoTrack, type VideoCodec,
@@ -86,7 +88,7 @@ export class ExportPipeline {
     const style = project.style;
     const signal = req.signal ?? new AbortController().signal;
     const input = new Input({ source: new BlobSource(req.media), formats: ALL_FORMATS });
-    const format = settings.container === "mp4" ? new Mp4OutputFormat({ fastStart: "in-memory" }) : new WebMOutputFormat();
+    const format = settings.container === "mp4" ? new Mp4OutputFormat({ fastStart: "reserve" }) : new WebMOutputFormat();
     const output = new Output({ format, target: new BufferTarget() });
     try {
       const songAudio = req.mix ? null : await input.getPrimaryAudioTrack();
@@ -107,7 +109,7 @@ export class ExportPipeline {
         keyFrameInterval: KEY_FRAME_SECONDS,
         fullCodecString: videoCodecString(settings.codec, size, settings.fps, this.env.userAgent) ?? undefined,
       });
-      output.addVideoTrack(video, { frameRate: settings.fps });
+      output.addVideoTrack(video, { frameRate: settings.fps, maximumPacketCount: frameCount(duration, settings.fps) });
       const codecs = req.audioCodecs ?? CONTAINER_AUDIO_CODECS[settings.container];
       let audio: AudioFeed | null = null;
       if (req.mix) audio = await mixFeed(output, req.mix, codecs, this.env.canEncodeAudio);

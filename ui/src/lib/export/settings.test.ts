@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
-  avcBaselineString, codecLabel, exportFileName, frameCount, frameSize, isKeyFrame, isWebKitEngine, quantizerFor,
+  avcBaselineString, codecLabel, exportFileName, frameCount, frameSize, isKeyFrame, isWebKitEngine, maxAudioPackets, quantizerFor,
   videoBitrate, videoCodecString, withheldCodecs, type ExportCodec, type ExportQuality,
 } from "./settings";
 import type { Aspect } from "../model/enums";
@@ -115,5 +115,21 @@ describe("file names", () => {
     ["ភ្លៀង", "landscape", 1440, "mp4", false, "ភ្លៀង-landscape-1440p.mp4"],
   ] as const)("%j %s %i %s karaoke-lr=%s", (name, aspect, resolution, container, lr, expected) => {
     expect(exportFileName(name, { aspect, resolution, container }, lr)).toBe(expected);
+  });
+});
+
+describe("room kept for the audio packets of an MP4's index", () => {
+  // seconds, packets a second of the densest common codec at its rate
+  it.each([
+    ["AAC at 48 kHz, 4 minutes", 240, 48000 / 1024],
+    ["AAC at 96 kHz, 3 minutes", 180, 96000 / 1024],
+    ["Opus in 20 ms frames, 10 s", 10, 50],
+    ["Opus in 10 ms frames, 1 s", 1, 100],
+  ])("%s", (_, seconds, perSecond) => {
+    expect(maxAudioPackets(seconds)).toBeGreaterThanOrEqual(Math.ceil(seconds * perSecond) + 1);
+  });
+  it("is never negative and grows with the length", () => {
+    expect(maxAudioPackets(-1)).toBe(100);
+    expect(maxAudioPackets(200)).toBe(20100);
   });
 });

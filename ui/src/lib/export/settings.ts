@@ -118,6 +118,13 @@ export const withheldCodecs = (userAgent: string): readonly ExportCodec[] => (is
 export const frameCount = (duration: number, fps: number): number =>
   Math.max(0, Math.ceil(Math.round(duration * fps * 1e6) / 1e6));
 
+/**
+ * The most audio packets a track of this length can hold, to keep room for
+ * the MP4's index at the start: one packet per 10 ms (AAC, MP3 and Opus use
+ * 20 ms or longer; linear PCM far longer), and some over.
+ */
+export const maxAudioPackets = (seconds: number): number => Math.ceil(Math.max(0, seconds) * 100) + 100;
+
 export const KEY_FRAME_SECONDS = 3;
 /** The first frame and each frame that starts a new 3-second period. */
 export const isKeyFrame = (index: number, fps: number): boolean => index % (KEY_FRAME_SECONDS * fps) === 0;

@@ -1,6 +1,7 @@
 // The stand-in video frame video templates are previewed over: a warm dusk
 // with hills, a tree and blurred lights, painted once on a 960 × 540 canvas.
 import type { Ctx2D } from "@/lib/render";
+import { blurPixels } from "@/lib/render/scenery/pixels";
 
 export const DUSK_WIDTH = 960;
 export const DUSK_HEIGHT = 540;
@@ -38,15 +39,26 @@ export function paintDusk(ctx: Ctx2D): void {
     ctx.fill();
   }
 
-  ctx.save();
-  ctx.filter = "blur(10px)";
+  ctx.drawImage(blurredLights(), 0, 0);
+}
+
+/**
+ * The 14 warm lights, blurred by 10 pixels on pixel data (a canvas filter
+ * does nothing on some engines' canvases).
+ */
+function blurredLights(): OffscreenCanvas {
+  const layer = new OffscreenCanvas(DUSK_WIDTH, DUSK_HEIGHT);
+  const ctx = layer.getContext("2d") as OffscreenCanvasRenderingContext2D;
   for (let k = 0; k < 14; k++) {
     ctx.fillStyle = `rgba(255, ${190 + ((7 * k) % 50)}, 140, ${0.12 + 0.05 * (k % 3)})`;
     ctx.beginPath();
     ctx.arc((137 * k) % DUSK_WIDTH, 420 + ((53 * k) % 110), 12 + 7 * (k % 4), 0, Math.PI * 2);
     ctx.fill();
   }
-  ctx.restore();
+  const pixels = ctx.getImageData(0, 0, DUSK_WIDTH, DUSK_HEIGHT);
+  blurPixels(pixels, 10);
+  ctx.putImageData(pixels, 0, 0);
+  return layer;
 }
 
 let painted: HTMLCanvasElement | null = null;

@@ -1,8 +1,8 @@
 // `templateThumbnail`: a template's look drawn by the real renderer over the
 // sample scene (640 × 360 at 1.55 s, no title card; video templates over the
-// dusk frame), as a JPEG data URL kept for the page's life. Thumbnails are
-// drawn one at a time, each in a task of its own, so a gallery of them
-// fills in without holding the page.
+// dusk frame), as a JPEG data URL kept for the page's life. Their faces load
+// side by side; the thumbnails are drawn one at a time, each in a task of
+// its own, so a gallery of them fills in without holding the page.
 import type { Style, Template } from "@/lib/model/schema";
 import { ensureFonts } from "@/lib/native";
 import { KaraokeRenderer, lyricFont } from "@/lib/render";
@@ -54,10 +54,11 @@ export function createThumbnails(env: ThumbnailEnv): Thumbnails {
   let queue: Promise<unknown> = Promise.resolve();
   let count = 0;
 
-  const make = async (key: string, style: Style, video: boolean): Promise<string> => {
+  // Faces load side by side; the drawings then take turns.
+  const make = async (key: string, style: Style, video: boolean, faces: Promise<void>): Promise<string> => {
     try {
+      await faces;
       await env.yieldTask();
-      await env.ensureFont(lyricFont(style, 40));
       const url = env.draw(style, video);
       count++;
       done.set(key, url);
@@ -75,7 +76,9 @@ export function createThumbnails(env: ThumbnailEnv): Thumbnails {
       if (ready !== undefined) return Promise.resolve(ready);
       let job = pending.get(key);
       if (!job) {
-        job = queue.then(() => make(key, style, video));
+        // A face that fails to load leaves the fallback family to draw with.
+        const faces = env.ensureFont(lyricFont(style, 40)).catch(() => undefined);
+        job = queue.then(() => make(key, style, video, faces));
         pending.set(key, job);
         queue = job.catch(() => undefined);
       }
