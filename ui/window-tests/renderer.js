@@ -1,6 +1,8 @@
 // The lyric renderer in the app's own engine: fonts, identical pixels for
 // the same frame, agreement of two output sizes, contact sheets of every
 // layout and highlight, and draw timings.
+// About a minute on a quiet machine; three on a loaded one.
+// vnk-test-timeout: 360
 const R = await lab('render');
 const fonts = await R.loadFonts();
 check('every lyric family loads before drawing', Object.values(fonts).every(Boolean), fonts);
