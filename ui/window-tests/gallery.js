@@ -159,6 +159,15 @@ const pageThumbs = await waitFor(() => {
   return imgs.length === 28 ? imgs : null;
 }, 5000);
 figure('the Themes tab again, in the editor page: 28 pictures after (ms)', Math.round(performance.now() - again0));
+// Once more after a second, away and back, with the page's opening work done.
+await sleep(1000);
+const tabNamed = (name) => [...document.querySelectorAll('[data-testid="sidebar"] [role=tab]')].find((t) => t.textContent === name);
+tabNamed('Lyrics').click();
+await waitFor(() => !document.querySelector('[data-testid="sidebar"] [data-testid="builtin-templates"]'), 5000);
+const again1 = performance.now();
+tabNamed('Themes').click();
+await waitFor(() => document.querySelectorAll('[data-testid="sidebar"] [data-testid="builtin-templates"] [data-testid="template-thumbnail"]').length === 28, 5000);
+figure('the Themes tab a third time, page settled: 28 pictures after (ms)', Math.round(performance.now() - again1));
 check('in the editor page the 28 pictures come from the cache, none drawn again',
   !!pageThumbs && L.pageThumbnails.drawn() === 28, L.pageThumbnails.drawn());
 document.querySelector('[data-testid="sidebar"] [data-template-id="builtin:noir"] button').click();
