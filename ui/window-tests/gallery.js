@@ -1,7 +1,9 @@
 // The template gallery in the real window: the 28 built-in thumbnails drawn
 // by the real renderer with the Khmer sample lines (timed from the first
 // view of the Themes tab), a contact sheet and a few thumbnails at full
-// size, applying a template and saving the current look as a template.
+// size, applying a template and saving the current look as a template;
+// then the same gallery inside the editor page, from the cache, applying a
+// template to the live preview in one undo step.
 const L = await lab('gallery');
 const waitFor = async (find, ms = 5000) => {
   for (let t = 0; t < ms; t += 25) {
@@ -137,4 +139,42 @@ check('the notification names the template', !!toast);
 cardOf('builtin:karaoke-box').querySelector('button').click();
 await waitFor(() => cardOf('builtin:karaoke-box').dataset.selected === 'true');
 check('Karaoke Box applied', ui.project().templateId === 'builtin:karaoke-box');
-await sleep(300);
+ui.unmount();
+host.remove();
+
+// Inside the editor page: the Themes tab shows every picture at once from
+// the page's cache, and a card applies its look to the live preview.
+const Ed = await lab('editor');
+const id = await Ed.storeProject({ name: 'Gallery in the editor', templateId: 'builtin:blue-story' }, 8);
+location.hash = '#/project/' + id;
+const editorReady = await waitFor(() => document.querySelector('[data-testid="editor"][data-ready]'), 20000);
+check('the editor page opens', !!editorReady);
+const label = () => document.querySelector('[data-testid="preview-template"]')?.textContent;
+await waitFor(() => label() === 'Blue Story', 5000);
+const pageTab = await waitFor(() => [...document.querySelectorAll('[data-testid="sidebar"] [role=tab]')].find((t) => t.textContent === 'Themes'));
+const again0 = performance.now();
+pageTab.click();
+const pageThumbs = await waitFor(() => {
+  const imgs = [...document.querySelectorAll('[data-testid="sidebar"] [data-testid="builtin-templates"] [data-testid="template-thumbnail"]')];
+  return imgs.length === 28 ? imgs : null;
+}, 5000);
+figure('the Themes tab again, in the editor page: 28 pictures after (ms)', Math.round(performance.now() - again0));
+// Once more after a second, away and back, with the page's opening work done.
+await sleep(1000);
+const tabNamed = (name) => [...document.querySelectorAll('[data-testid="sidebar"] [role=tab]')].find((t) => t.textContent === name);
+tabNamed('Lyrics').click();
+await waitFor(() => !document.querySelector('[data-testid="sidebar"] [data-testid="builtin-templates"]'), 5000);
+const again1 = performance.now();
+tabNamed('Themes').click();
+await waitFor(() => document.querySelectorAll('[data-testid="sidebar"] [data-testid="builtin-templates"] [data-testid="template-thumbnail"]').length === 28, 5000);
+figure('the Themes tab a third time, page settled: 28 pictures after (ms)', Math.round(performance.now() - again1));
+check('in the editor page the 28 pictures come from the cache, none drawn again',
+  !!pageThumbs && L.pageThumbnails.drawn() === 28, L.pageThumbnails.drawn());
+document.querySelector('[data-testid="sidebar"] [data-template-id="builtin:noir"] button').click();
+check('a click on Noir shows in the preview\'s label', !!(await waitFor(() => label() === 'Noir', 5000)), label());
+const undoButton = document.querySelector('[data-testid="sidebar"] button[aria-label="Undo  Ctrl+Z"]');
+undoButton.click();
+check('one undo brings Blue Story back', !!(await waitFor(() => label() === 'Blue Story', 5000)), label());
+document.querySelector('[data-testid="sidebar"] button[aria-label="Redo  Shift+Ctrl+Z"]').click();
+await waitFor(() => label() === 'Noir', 5000);
+await sleep(500);
