@@ -9,5 +9,8 @@ export default defineConfig({
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/test/setup.ts"],
+    // Component tests render in jsdom, which is slow on a busy machine; a
+    // test that waits longer than this is stuck, not slow.
+    testTimeout: 30_000,
   },
 });

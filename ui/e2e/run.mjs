@@ -11,10 +11,12 @@ import { checks as shellChecks } from "./checks.mjs";
 const ui = new URL("..", import.meta.url).pathname;
 
 // checks.mjs, then every e2e/checks/*.mjs (each exports its own `checks`).
-const checks = [...shellChecks];
+// VNK_E2E_ONLY=<text> runs only the checks whose name holds that text.
+const all = [...shellChecks];
 for (const file of readdirSync(join(ui, "e2e/checks")).filter((f) => f.endsWith(".mjs")).sort()) {
-  checks.push(...(await import(join(ui, "e2e/checks", file))).checks);
+  all.push(...(await import(join(ui, "e2e/checks", file))).checks);
 }
+const checks = process.env.VNK_E2E_ONLY ? all.filter(([name]) => name.includes(process.env.VNK_E2E_ONLY)) : all;
 const artifacts = join(ui, "e2e-artifacts");
 mkdirSync(artifacts, { recursive: true });
 

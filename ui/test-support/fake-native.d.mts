@@ -32,6 +32,9 @@ export interface FakeNative {
   handle(req: { path: string; headers?: Record<string, string>; contentType?: string; body?: Uint8Array }): { status: number; contentType: string; body: Uint8Array };
   emit(event: string, payload: unknown): boolean;
   fetch: typeof fetch;
+  /** The configured errors and replies, live: set or delete one while the page runs. */
+  errors: Record<string, string>;
+  replies: Record<string, unknown>;
 }
 export function decodeHeader(value: string | null | undefined): string | null;
 export function createFakeNative(config?: FakeConfig): FakeNative;

@@ -283,6 +283,6 @@ export function createFakeNative(config = {}) {
     return new Response(r.body, { status: r.status, headers: { "Content-Type": r.contentType } });
   }
 
-  // `errors` stays live: a check may make a command fail from then on (and stop it again).
-  return { state, handle, emit, fetch: fetchImpl, errors };
+  // `errors` and `replies` stay live: a check may set or delete one while the page runs.
+  return { state, handle, emit, fetch: fetchImpl, errors, replies };
 }

@@ -7,6 +7,9 @@
 #   NAME.after.sh DOWNLOADS ARTIFACTS FIXTURES   checks what the page saved
 # The window starts with a fresh profile and an empty Downloads folder. Files
 # the page saves as "artifact-<name>" are copied to ARTIFACT_DIR as <name>.
+# driver.sh runs the app and does what the page asks of the outside world:
+# screenshots, a second launch, a hard kill and a new start on the same
+# profile (the test's next phase; every phase leaves its own report).
 set -euo pipefail
 app=$(realpath "$1")
 name=$2
@@ -25,30 +28,40 @@ echo 'XDG_DOWNLOAD_DIR="$HOME/Downloads"' > "$XDG_CONFIG_HOME/user-dirs.dirs"
 if [ -f "$here/$name.fixtures.sh" ]; then
   bash "$here/$name.fixtures.sh" "$fixtures"
 fi
-{
-  printf 'window.__vnkTestName = "%s";\n' "$name"
-  cat "$here/prelude.js"
-  printf '\ntry {\n'
-  cat "$here/$name.js"
-  printf '\n} catch (err) {\n  check("the script ran to its end", false, String((err && err.stack) || err));\n}\nreturn await finish();\n'
-} > "$work/script.js"
 
 cd "$work"
 status=0
 dbus-run-session --config-file="$here/../../src/shell/tests/session-bus.conf" -- \
   xvfb-run -a -s "-screen 0 1600x1000x24" \
-  "$app" --vnk-test-script="$work/script.js" --vnk-test-screenshot="$artifacts/$name.png" \
-  --vnk-test-files="$fixtures" > "$work/stdout.txt" 2> "$work/stderr.txt" || status=$?
+  bash "$here/driver.sh" "$app" "$name" "$work" "$fixtures" "$artifacts" || status=$?
 grep -E 'vnk-test|CRITICAL|error' "$work/stderr.txt" >&2 || true
 
-report=$downloads/report-$name.json
-if [ -f "$report" ]; then
-  cp "$report" "$artifacts/"
+# Every phase's report, in order: a failed check in any of them fails the test.
+reports=()
+for f in $(ls "$downloads" | grep -E "^report-$name\.phase[0-9]+\.json$" | sort -V) "report-$name.json"; do
+  [ -f "$downloads/$f" ] && reports+=("$downloads/$f")
+done
+# Without its last report (the run timed out), the checks it sent with its last screenshot.
+if [ ! -f "$downloads/report-$name.json" ] && [ -s "$work/partial-report.json" ]; then
+  echo "  (no report: the checks up to the last screenshot)"
+  cp "$work/partial-report.json" "$downloads/report-$name.partial.json"
+  reports+=("$downloads/report-$name.partial.json")
+fi
+if [ ${#reports[@]} -gt 0 ]; then
+  cp "${reports[@]}" "$artifacts/"
   node -e '
-    const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
-    for (const c of r.checks) console.log(`  ${c.ok ? "ok  " : "FAIL"}  ${c.name}${c.ok || c.detail === null ? "" : "\n        " + JSON.stringify(c.detail)}`);
-    for (const [k, v] of Object.entries(r.figures || {})) console.log(`  figure  ${k}: ${JSON.stringify(v)}`);
-  ' "$report"
+    let failed = 0;
+    for (const file of process.argv.slice(1)) {
+      const r = JSON.parse(require("fs").readFileSync(file, "utf8"));
+      if (process.argv.length > 2) console.log(`  -- ${require("path").basename(file)}`);
+      for (const c of r.checks) {
+        if (!c.ok) failed++;
+        console.log(`  ${c.ok ? "ok  " : "FAIL"}  ${c.name}${c.ok || c.detail === null ? "" : "\n        " + JSON.stringify(c.detail)}`);
+      }
+      for (const [k, v] of Object.entries(r.figures || {})) console.log(`  figure  ${k}: ${JSON.stringify(v)}`);
+    }
+    process.exit(failed ? 1 : 0);
+  ' "${reports[@]}" || { [ "$status" -eq 0 ] && status=1; }
 else
   cat "$work/stdout.txt"
 fi

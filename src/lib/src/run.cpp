@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <pthread.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -30,6 +31,7 @@ CommandLine parse(int argc, char** argv) {
   const std::string script = "--vnk-test-script=";
   const std::string shot = "--vnk-test-screenshot=";
   const std::string files = "--vnk-test-files=";
+  const std::string timeout = "--vnk-test-timeout=";
   char* cwd = g_get_current_dir();
   const std::string here = cwd;
   g_free(cwd);
@@ -44,6 +46,10 @@ CommandLine parse(int argc, char** argv) {
     } else if (a.rfind(files, 0) == 0) {
       if (!c.test) c.test.emplace();
       c.test->files_dir = a.substr(files.size());
+    } else if (a.rfind(timeout, 0) == 0) {
+      if (!c.test) c.test.emplace();
+      const unsigned long seconds = std::strtoul(a.c_str() + timeout.size(), nullptr, 10);
+      if (seconds > 0 && seconds <= 86400) c.test->timeout_seconds = static_cast<unsigned>(seconds);
     } else {
       if (auto path = document_path(a, here)) c.documents.push_back(std::move(*path));
     }

@@ -285,7 +285,7 @@ void Shell::Impl::start_test() {
   std::ostringstream body;
   body << in.rdbuf();
   std::cerr << "vnk-test: page loaded after " << ms_since_start() << " ms" << std::endl;
-  g_timeout_add_seconds(180, [](gpointer p) -> gboolean {
+  g_timeout_add_seconds(parts.test->timeout_seconds, [](gpointer p) -> gboolean {
     static_cast<Shell::Impl*>(p)->finish_test(3, "the test script did not finish in time");
     return G_SOURCE_REMOVE;
   }, this);

@@ -2,6 +2,7 @@
 // request body reader, and the reply stream WebKit reads every reply from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -331,22 +332,63 @@ struct Reader {
     r->next(G_INPUT_STREAM(source));
   }
   void next(GInputStream* s) { g_input_stream_read_async(s, buffer, sizeof buffer, G_PRIORITY_DEFAULT, nullptr, on_read, this); }
+
+  // Reads all of `whole` through a reply stream with `pacing`.
+  void read_all(const vnk_lib::Bytes& whole, const ReplyPacing& pacing = {}) {
+    GBytes* bytes = gbytes(whole);
+    GInputStream* stream = reply_stream_new(bytes, pacing);
+    g_bytes_unref(bytes);
+    next(stream);
+    g_main_loop_run(loop);
+    g_object_unref(stream);
+  }
 };
 
 TEST(ReplyStream, ServesEveryByteInSmallReads) {
   const ReplyPacing pacing{100, 1000};
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{101}, std::size_t{100000}}) {
     const vnk_lib::Bytes whole = pattern(size);
-    GBytes* bytes = gbytes(whole);
-    GInputStream* stream = reply_stream_new(bytes, pacing);
-    g_bytes_unref(bytes);
     Reader r;
-    r.next(stream);
-    g_main_loop_run(r.loop);
+    r.read_all(whole, pacing);
     EXPECT_EQ(r.got, whole) << size;
     EXPECT_EQ(r.reads.back(), 0);
     for (gssize n : r.reads) EXPECT_LE(n, 100);
-    g_object_unref(stream);
+  }
+}
+
+// Up to the inline bound a body comes in chunk-sized reads; above it, in reads
+// as large as the reader asks (WebKit's 8 KiB), every byte in order.
+TEST(ReplyStream, ABodyAboveTheInlineBoundIsReadAsAsked) {
+  const ReplyPacing pacing{100, 1 << 20, 30000};
+  const struct {
+    std::size_t size;
+    gssize largest;
+  } cases[] = {{30000, 100}, {30001, 8192}, {100000, 8192}};
+  for (const auto& c : cases) {
+    const vnk_lib::Bytes whole = pattern(c.size);
+    Reader r;
+    r.read_all(whole, pacing);
+    EXPECT_EQ(r.got, whole) << c.size;
+    EXPECT_EQ(r.reads.back(), 0) << c.size;
+    EXPECT_EQ(*std::max_element(r.reads.begin(), r.reads.end()), c.largest) << c.size;
+  }
+}
+
+// By default a part of a large reply, and any body up to 16 MiB, still
+// crosses inline; only a larger whole body is read in full 8 KiB pieces.
+TEST(ReplyStream, PartsAndMidSizedBodiesAreReadInInlinePieces) {
+  const struct {
+    std::size_t size;
+    bool in_full_reads;
+  } cases[] = {{PartStore::kPartSize, false}, {(std::size_t{16} << 20) + 1, true}};
+  for (const auto& c : cases) {
+    const vnk_lib::Bytes whole = pattern(c.size);
+    Reader r;
+    r.read_all(whole);
+    EXPECT_EQ(r.got, whole) << c.size;
+    const gssize largest = *std::max_element(r.reads.begin(), r.reads.end());
+    if (c.in_full_reads) EXPECT_EQ(largest, 8192) << c.size;
+    else EXPECT_LT(largest, 4096) << c.size;
   }
 }
 

@@ -46,8 +46,13 @@ async function recordFlows(page, ids) {
 
 async function seed(page, projects) {
   await page.evaluate(async (projects) => {
-    const { projectStore, sampleProject } = await window.__vnkLab("app");
-    for (const p of projects) await projectStore().putProject(sampleProject(p));
+    const { projectStore, sampleProject, encodeWav, planarBuffer } = await window.__vnkLab("app");
+    // The editor opens a project only with its song.
+    const song = encodeWav(planarBuffer([new Float32Array(8000)], 8000));
+    for (const p of projects) {
+      await projectStore().putProject(sampleProject(p));
+      if (p.mediaId) await projectStore().putMedia(p.mediaId, song);
+    }
   }, projects);
 }
 
@@ -87,7 +92,7 @@ export const checks = [
       await page.goBack();
       await page.getByTestId("home").waitFor();
       await until("the home title", () => native.state.title === "Vornaki");
-      assert.equal(await page.getByTestId("project-card").count(), 1);
+      await until("the project's card", async () => (await page.getByTestId("project-card").count()) === 1);
     },
   ],
   [

@@ -1,7 +1,7 @@
 // The editor's clock, keys and timeline, for tests inside a window.
 import { createElement } from "react";
 import { createRoot } from "react-dom/client";
-import { createStore, Provider } from "jotai";
+import { createStore, getDefaultStore, Provider } from "jotai";
 import { TooltipProvider } from "@/components/ui/tooltip";
 import { TimelinePanel } from "@/components/timeline";
 import { TransportBar } from "@/components/editor";
@@ -11,6 +11,8 @@ import { bindEditorKeys, editorKeyHandlers } from "../lib/editor-keys";
 import { followElement } from "../lib/playback";
 import * as editor from "../lib/model/editor";
 import { readProject, type Project } from "../lib/model/schema";
+import { sampleProject } from "../lib/model/fixtures";
+import { AUTO_ALIGN_KEY, projectStore } from "../lib/model/store";
 
 export * from "../lib/clock";
 export * from "../lib/editor-keys";
@@ -18,10 +20,40 @@ export * as timeline from "../lib/timeline";
 export { createAutosave } from "../lib/autosave";
 export * as playback from "../lib/playback";
 export { editor };
-export { sampleProject } from "../lib/model/fixtures";
-export { createStore };
-
+export { sampleProject };
 const WAV_RATE = 8000;
+
+export { createStore, getDefaultStore };
+export * as page from "../lib/editor-page";
+export { stemMixer } from "../lib/audio/mixer";
+export { projectStore, AUTO_ALIGN_KEY };
+
+/** A tone of `seconds` as a WAV blob (mono, 8 kHz unless told). */
+export function toneWav(seconds: number, rate = WAV_RATE, hz = 220): Blob {
+  const samples = new Float32Array(Math.round(seconds * rate)).map((_, i) => 0.2 * Math.sin((2 * Math.PI * hz * i) / rate));
+  return encodeWav(planarBuffer([samples], rate));
+}
+
+/**
+ * Stores a project (read through the schema from `over`) with a song of
+ * `seconds` (none when 0) and, when asked, stems; gives its id.
+ */
+export async function storeProject(over: Record<string, unknown>, seconds: number, options: { stems?: boolean } = {}): Promise<string> {
+  const store = projectStore();
+  const id = store.newId();
+  const mediaId = store.newId();
+  let stems = null;
+  if (options.stems) {
+    stems = { instrumental: store.newId(), vocals: store.newId() };
+    await store.putMedia(stems.instrumental, toneWav(seconds, 22050, 330));
+    await store.putMedia(stems.vocals, toneWav(seconds, 22050, 550));
+  }
+  if (seconds > 0) await store.putMedia(mediaId, toneWav(seconds));
+  const now = Date.now();
+  await store.putProject(sampleProject({ id, mediaId, stems, createdAt: now, updatedAt: now, duration: seconds, ...over }));
+  return id;
+}
+
 
 /** An audio element playing `seconds` of silence, once its metadata is known. */
 export async function silentAudio(seconds: number): Promise<HTMLAudioElement> {

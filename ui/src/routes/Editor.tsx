@@ -1,42 +1,62 @@
-// The project route's screen until the editor lands: loads the project into
-// the shared state so the window title and the save shortcut see it.
+// The "/project/:id" screen: loads the project (again whenever the id
+// changes), then shows the sidebar, the preview and the inspector over the
+// timeline, all driven by the page's one playback clock.
 import { useEffect, useState } from "react";
-import { Link, useParams } from "react-router";
-import { useSetAtom } from "jotai";
+import { useNavigate, useParams } from "react-router";
+import { atom, useAtomValue } from "jotai";
+import { LoaderCircle } from "lucide-react";
+import { EditorGrid, HiddenMedia, TransportBar } from "@/components/editor";
+import { ExportTab } from "@/components/export-panel";
+import { Inspector } from "@/components/inspector";
+import { PreviewStage } from "@/components/preview";
+import { Sidebar } from "@/components/sidebar";
+import { TimelinePanel } from "@/components/timeline";
+import { playbackClock } from "@/lib/clock";
+import { bindEditorKeys, editorKeyHandlers } from "@/lib/editor-keys";
+import { editorPageEnv } from "@/lib/editor-page/env";
+import { openEditorPage } from "@/lib/editor-page/load";
 import { currentProject } from "@/lib/model/editor";
-import { projectStore } from "@/lib/model/store";
-import { errorText } from "@/lib/app/errors";
+
+// Only the name: the page itself must not redraw on every change of the project.
+const projectName = atom((get) => get(currentProject)?.name);
+
+function ProjectName() {
+  return <h1 className="sr-only" data-testid="editor-project-name">{useAtomValue(projectName) || "Untitled"}</h1>;
+}
 
 export default function Editor() {
   const { id = "" } = useParams();
-  const setProject = useSetAtom(currentProject);
-  const [state, setState] = useState<{ name: string } | "missing" | string | null>(null);
+  const navigate = useNavigate();
+  const clock = playbackClock();
+  const [readyId, setReadyId] = useState<string | null>(null);
 
   useEffect(() => {
-    let live = true;
-    projectStore()
-      .getProject(id)
-      .then((p) => {
-        if (!live) return;
-        setProject(p);
-        setState(p ? { name: p.name || "Untitled" } : "missing");
-      })
-      .catch((err: unknown) => live && setState(errorText(err)));
+    const visit = openEditorPage(id, editorPageEnv((path) => void navigate(path)), () => setReadyId(id));
     return () => {
-      live = false;
-      setProject(null);
+      visit.leave();
+      setReadyId(null);
     };
-  }, [id, setProject]);
+  }, [id, navigate]);
 
+  useEffect(() => bindEditorKeys(window, editorKeyHandlers(clock)), [clock]);
+
+  if (readyId !== id) {
+    return (
+      <main data-testid="editor" aria-busy className="flex h-full items-center justify-center">
+        <LoaderCircle className="size-6 animate-spin text-muted-foreground" aria-label="Loading the project" />
+      </main>
+    );
+  }
   return (
-    <main className="flex h-full flex-col items-center justify-center gap-3" data-testid="editor">
-      {state === null ? null : typeof state === "object" ? (
-        <h1 className="font-heading text-xl" data-testid="editor-project-name">{state.name}</h1>
-      ) : (
-        <p className="text-muted-foreground">{state === "missing" ? "This project is not in this browser." : state}</p>
-      )}
-      <p className="text-sm text-muted-foreground">The editor is not built yet.</p>
-      <Link to="/" className="text-xs text-primary underline-offset-4 hover:underline">Back to projects</Link>
+    <main data-testid="editor" data-ready className="h-full min-h-0">
+      <ProjectName />
+      <HiddenMedia clock={clock} />
+      <EditorGrid
+        sidebar={<Sidebar clock={clock} />}
+        preview={<PreviewStage clock={clock} />}
+        inspector={<Inspector className="h-full" exportPanel={<ExportTab clock={clock} />} />}
+        bottom={<TimelinePanel clock={clock} transport={<TransportBar clock={clock} />} />}
+      />
     </main>
   );
 }

@@ -30,6 +30,8 @@ struct TestRun {
   std::string screenshot_path;
   // Files the script may read with GET /_test/files/<name> (empty: none).
   std::string files_dir;
+  // The run fails with exit status 3 when the script has not finished by then.
+  unsigned timeout_seconds = 180;
 };
 
 class Shell;

@@ -3,12 +3,10 @@
 import { useEffect, useRef } from "react";
 import { Outlet, useLocation } from "react-router";
 import { useAtomValue, useStore } from "jotai";
-import { toast } from "sonner";
 import { currentProject } from "@/lib/model/editor";
 import { isDesktop, NativeBridge } from "@/lib/native";
 import { lastOfBatch } from "@/lib/app/open-flow";
-import { projectFiles } from "@/lib/app/project-files";
-import { showError } from "@/lib/app/notify";
+import { saveOpenProject } from "@/lib/app/save";
 import { shortcutFor } from "@/lib/app/shortcuts";
 import { isProjectPath, windowTitle } from "@/lib/app/title";
 import { useOpenProject } from "./use-open-project";
@@ -16,14 +14,6 @@ import { useOpenProject } from "./use-open-project";
 function applyTitle(title: string) {
   if (isDesktop) NativeBridge.setWindowTitle(title).catch(() => undefined);
   else document.title = title;
-}
-
-async function save(saveAs: boolean) {
-  try {
-    if (await projectFiles().saveProject({ saveAs })) toast.success("Saved");
-  } catch (err) {
-    showError(err);
-  }
 }
 
 export function AppShell() {
@@ -43,7 +33,7 @@ export function AppShell() {
       if (!shortcut) return;
       e.preventDefault();
       if (shortcut === "open") void openProject();
-      else void save(shortcut === "save-as");
+      else void saveOpenProject(shortcut === "save-as");
     };
     window.addEventListener("keydown", onKey, true);
     return () => {

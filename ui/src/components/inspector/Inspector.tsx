@@ -2,6 +2,7 @@
 // style and an "Export" tab whose contents the caller supplies.
 import { useState, type ReactNode } from "react";
 import { cn } from "@/lib/cn";
+import { TabRow } from "@/components/ui/tab-row";
 import { DesignTab } from "./DesignTab";
 
 export type InspectorTab = "design" | "export";
@@ -18,20 +19,7 @@ export function Inspector({ exportPanel, className }: InspectorProps) {
   const [tab, setTab] = useState<InspectorTab>("design");
   return (
     <aside data-testid="inspector" className={cn("flex min-h-0 flex-col bg-sidebar", className)}>
-      <div role="tablist" className="flex h-10 shrink-0 items-center gap-1 border-b border-border px-2">
-        {TABS.map((t) => (
-          <button
-            key={t}
-            type="button"
-            role="tab"
-            aria-selected={tab === t}
-            onClick={() => setTab(t)}
-            className={cn("h-7 rounded-md px-2.5 text-xs text-muted-foreground hover:text-foreground", tab === t && "bg-inset text-foreground")}
-          >
-            {title(t)}
-          </button>
-        ))}
-      </div>
+      <TabRow tabs={TABS} value={tab} onChange={setTab} title={title} />
       {/* Both tabs stay mounted; the other one is only hidden. */}
       <div role="tabpanel" aria-label="Design" hidden={tab !== "design"} className="min-h-0 flex-1 overflow-y-auto">
         <DesignTab />

@@ -1,6 +1,32 @@
-// Placeholder until the lyrics panel lands.
+// The sidebar's "Lyrics" tab: a switch between the lyrics text and the timed
+// lines (the timed lines show by themselves when lines appear), and the
+// "More" menu with the timing import and clearing.
+import { useEffect, useRef, useState } from "react";
+import { useAtomValue } from "jotai";
 import type { PlaybackClock } from "@/lib/clock";
+import { currentLines } from "@/lib/model/editor";
+import { LyricsText } from "./LyricsText";
+import { MoreMenu } from "./MoreMenu";
+import { openingView, viewAfterLines, type LyricsView } from "./rules";
+import { TimedLines } from "./TimedLines";
+import { ViewSwitch } from "./ViewSwitch";
 
-export function LyricsPanel(_: { clock: PlaybackClock }) {
-  return <div data-testid="lyrics-panel" className="min-h-0 flex-1" />;
+export function LyricsPanel({ clock }: { clock: PlaybackClock }) {
+  const count = useAtomValue(currentLines).length;
+  const [view, setView] = useState<LyricsView>(() => openingView(count));
+  const seen = useRef(count);
+  useEffect(() => {
+    setView((v) => viewAfterLines(v, seen.current, count));
+    seen.current = count;
+  }, [count]);
+  const showTimed = () => setView("timed");
+  return (
+    <div data-testid="lyrics-panel" className="flex min-h-0 flex-1 flex-col">
+      <div className="flex h-10 shrink-0 items-center gap-1 border-b border-border px-3">
+        <ViewSwitch view={view} onChange={setView} timedAllowed={count > 0} />
+        <MoreMenu onImported={showTimed} />
+      </div>
+      {view === "timed" && count > 0 ? <TimedLines clock={clock} /> : <LyricsText onAligned={showTimed} />}
+    </div>
+  );
 }

@@ -1,6 +1,50 @@
-// Placeholder until the live preview lands.
+// The editor's centre column: the label line, the live karaoke preview at
+// the playhead fitted to the project's aspect (a click plays or pauses),
+// the analysis badge and timing overlay over it, and the aspect switcher.
+import { useRef } from "react";
+import { useAtomValue } from "jotai";
 import type { PlaybackClock } from "@/lib/clock";
+import { ASPECT_RATIO } from "@/lib/model/enums";
+import { currentProject } from "@/lib/model/editor";
+import { canvasPixels, resolutionLabel, stageSize, templateLabel } from "@/lib/preview";
+import { AnalysisBadge } from "./AnalysisBadge";
+import { AspectSwitcher } from "./AspectSwitcher";
+import { TimingOverlay } from "./TimingOverlay";
+import { useAreaSize } from "./use-area-size";
+import { usePreviewRenderer } from "./use-preview-renderer";
 
-export function PreviewStage(_: { clock: PlaybackClock }) {
-  return <div data-testid="preview-stage" className="h-full min-h-0" />;
+export function PreviewStage({ clock }: { clock: PlaybackClock }) {
+  const areaRef = useRef<HTMLDivElement>(null);
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const project = useAtomValue(currentProject);
+  const aspect = project?.aspect ?? "landscape";
+  const area = useAreaSize(areaRef);
+  const stage = stageSize(area.width, area.height, ASPECT_RATIO[aspect]);
+  const pixels = canvasPixels(stage, typeof window === "undefined" ? 1 : window.devicePixelRatio);
+  usePreviewRenderer(canvasRef, clock, pixels);
+
+  return (
+    <div data-testid="preview-stage" className="flex h-full min-h-0 min-w-0 flex-col gap-2 bg-canvas p-3">
+      <div data-testid="preview-label" className="flex h-5 shrink-0 items-center justify-center gap-1.5 text-xs text-muted-foreground">
+        <span data-testid="preview-resolution" className="tabular-nums">{resolutionLabel(aspect)}</span>
+        <span aria-hidden>·</span>
+        <span data-testid="preview-template">{templateLabel(project?.templateId ?? null)}</span>
+      </div>
+      <div ref={areaRef} data-testid="preview-area" className="relative flex min-h-0 min-w-0 flex-1 items-center justify-center overflow-hidden">
+        <div className="relative overflow-hidden rounded-md shadow-lg" style={{ width: stage.width, height: stage.height }}>
+          <canvas
+            ref={canvasRef}
+            data-testid="preview-canvas"
+            aria-label="Preview"
+            className="block size-full cursor-pointer bg-black"
+            style={{ width: stage.width, height: stage.height }}
+            onClick={() => clock.toggle()}
+          />
+          <AnalysisBadge />
+          <TimingOverlay />
+        </div>
+      </div>
+      <AspectSwitcher />
+    </div>
+  );
 }

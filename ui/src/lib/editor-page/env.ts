@@ -1,0 +1,31 @@
+// The editor page's environment in the running app: the default editor
+// store, page storage, the native bridge, the shared stem mixer, the
+// analysis worker and the page's notifications.
+import { analyseAudio } from "../audio/analysis-client";
+import { stemMixer } from "../audio/mixer";
+import { projectStore } from "../model/store";
+import { NativeBridge } from "../native";
+import { autoAlign } from "../timing/auto";
+import { timingEnv, toastNotifier } from "../timing/page-env";
+import { loadStems } from "../timing/stems";
+import type { EditorPageEnv } from "./load";
+
+export function editorPageEnv(navigate: (path: string) => void, over: Partial<EditorPageEnv> = {}): EditorPageEnv {
+  const timing = timingEnv();
+  return {
+    store: timing.store,
+    projects: projectStore(),
+    systemFonts: () => NativeBridge.cachedSystemFonts(),
+    decodeImage: (blob) => createImageBitmap(blob),
+    objectUrl: { create: (blob) => URL.createObjectURL(blob), revoke: (url) => URL.revokeObjectURL(url) },
+    unloadStems: () => stemMixer.unload(),
+    loadStems: (stems) => loadStems(timing, stems),
+    analyse: analyseAudio,
+    session: sessionStorage,
+    autoAlign: () => void autoAlign(timing),
+    romanize: (words) => NativeBridge.romanizeWords(words),
+    notify: toastNotifier,
+    navigate,
+    ...over,
+  };
+}

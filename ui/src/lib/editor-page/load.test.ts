@@ -1,0 +1,184 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  analysis, analysisError, coverImage, currentProject, edit, history, installedFonts, mediaBlob, mediaUrl,
+  selectedLineId, stemsReady,
+} from "../model/editor";
+import { AUTO_ALIGN_KEY } from "../model/store";
+import { ANALYSIS, fakePage } from "./fakes.test-util";
+import { MEDIA_MISSING, openEditorPage, PROJECT_NOT_FOUND } from "./load";
+
+beforeEach(() => void vi.useFakeTimers());
+afterEach(() => void vi.useRealTimers());
+
+const flush = () => vi.advanceTimersByTimeAsync(0);
+
+describe("opening a project", () => {
+  it("fills the cells, is ready, then fills the analysis", async () => {
+    const page = fakePage();
+    const ready = vi.fn();
+    page.store.set(selectedLineId, "stale");
+    page.store.set(stemsReady, true);
+    openEditorPage("p1", page.env, ready);
+    expect([page.store.get(selectedLineId), page.store.get(stemsReady), page.env.unloadStems.mock.calls.length]).toEqual([null, false, 1]);
+    await flush();
+    expect(ready).toHaveBeenCalledTimes(1);
+    expect(page.store.get(currentProject)?.id).toBe("p1");
+    expect(page.store.get(mediaUrl)).toBe("blob:song-1");
+    expect(page.store.get(mediaBlob)).toBe(page.media.get("m1"));
+    expect(page.store.get(installedFonts)).toEqual(["Khmer OS"]);
+    expect(page.store.get(analysis)).toBeNull();
+    page.analysisRun.resolve(ANALYSIS);
+    await flush();
+    expect(page.store.get(analysis)).toBe(ANALYSIS);
+  });
+
+  it.each([
+    ["no such project", "gone", {}, [PROJECT_NOT_FOUND]],
+    ["a missing song", "p1", { song: false }, [MEDIA_MISSING]],
+  ] as const)("%s: the message and back home", async (_, id, options, note) => {
+    const page = fakePage({}, options);
+    const ready = vi.fn();
+    openEditorPage(id, page.env, ready);
+    await flush();
+    expect([page.notes, page.paths, ready.mock.calls.length, page.store.get(currentProject)]).toEqual([[note], ["/"], 0, null]);
+  });
+
+  it("an unreadable record counts as not found", async () => {
+    const page = fakePage();
+    page.env.projects.getProject.mockRejectedValueOnce(new Error("bad record"));
+    openEditorPage("p1", page.env);
+    await flush();
+    expect([page.notes, page.paths]).toEqual([[[PROJECT_NOT_FOUND, "bad record"]], ["/"]]);
+  });
+
+  it("a cover that does not decode is no image; stems load for a project that has them", async () => {
+    const page = fakePage({ imageId: "img", stems: { instrumental: "i", vocals: "v" } });
+    page.media.set("img", new Blob(["junk"]));
+    openEditorPage("p1", page.env);
+    await flush();
+    expect(page.env.decodeImage).toHaveBeenCalledTimes(1);
+    expect(page.store.get(coverImage)).toBeNull();
+    expect(page.env.loadStems).toHaveBeenCalledWith({ instrumental: "i", vocals: "v" });
+  });
+
+  it("an analysis failure is kept for the preview", async () => {
+    const page = fakePage();
+    openEditorPage("p1", page.env);
+    await flush();
+    page.analysisRun.reject(new Error("Cannot decode this audio"));
+    await flush();
+    expect([page.store.get(analysis), page.store.get(analysisError)]).toEqual([null, "Cannot decode this audio"]);
+  });
+});
+
+describe("the automatic-alignment mark", () => {
+  it.each([
+    ["this project, lyrics, no lines", "p1", { lyrics: "ស្រឡាញ់", lines: [] }, 1, null],
+    ["another project", "p2", { lyrics: "ស្រឡាញ់", lines: [] }, 0, "p2"],
+    ["blank lyrics", "p1", { lyrics: "  \n", lines: [] }, 0, null],
+    ["lines already", "p1", { lyrics: "ស្រឡាញ់" }, 0, null],
+  ])("%s: aligns %d times", async (_, mark, over, aligns, left) => {
+    const page = fakePage(over);
+    page.session.set(AUTO_ALIGN_KEY, mark);
+    openEditorPage("p1", page.env);
+    await flush();
+    expect(page.env.autoAlign).not.toHaveBeenCalled();
+    page.analysisRun.resolve(ANALYSIS);
+    await flush();
+    expect(page.env.autoAlign).toHaveBeenCalledTimes(aligns);
+    expect(page.session.get(AUTO_ALIGN_KEY) ?? null).toBe(left);
+  });
+
+  it("is honoured once: opening the project again does not align again", async () => {
+    const page = fakePage({ lyrics: "ស្រឡាញ់", lines: [] });
+    page.session.set(AUTO_ALIGN_KEY, "p1");
+    page.analysisRun.resolve(ANALYSIS);
+    openEditorPage("p1", page.env).leave();
+    openEditorPage("p1", page.env);
+    await flush();
+    expect(page.env.autoAlign).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("late results", () => {
+  it.each([
+    ["the project read", 0],
+    ["the analysis", 1],
+  ])("leaving before %s settles drops it", async (_, readsFirst) => {
+    const page = fakePage({ lyrics: "ស្រឡាញ់", lines: [] });
+    page.session.set(AUTO_ALIGN_KEY, "p1");
+    const visit = openEditorPage("p1", page.env);
+    if (readsFirst) await flush();
+    visit.leave();
+    page.analysisRun.resolve(ANALYSIS);
+    await flush();
+    expect([page.store.get(currentProject), page.store.get(analysis), page.store.get(mediaUrl)]).toEqual([null, null, null]);
+    expect(page.env.autoAlign).not.toHaveBeenCalled();
+    expect(page.paths).toEqual([]);
+  });
+
+  it("a second visit's analysis is not overwritten by the first one's", async () => {
+    const first = fakePage();
+    const visit = openEditorPage("p1", first.env);
+    await flush();
+    visit.leave();
+    const second = { ...first.env, analyse: vi.fn(async () => ({ ...ANALYSIS, duration: 99 })) };
+    openEditorPage("p1", second);
+    await flush();
+    first.analysisRun.resolve(ANALYSIS);
+    await flush();
+    expect(first.store.get(analysis)?.duration).toBe(99);
+  });
+});
+
+describe("leaving", () => {
+  it("revokes the song's URL and clears the media and the project", async () => {
+    const page = fakePage();
+    const visit = openEditorPage("p1", page.env);
+    await flush();
+    visit.leave();
+    expect(page.env.objectUrl.revoke).toHaveBeenCalledWith("blob:song-1");
+    expect([page.store.get(mediaUrl), page.store.get(mediaBlob), page.store.get(currentProject)]).toEqual([null, null, null]);
+    expect(page.store.get(history).past).toEqual([]);
+  });
+});
+
+describe("autosave", () => {
+  const rename = (page: ReturnType<typeof fakePage>, name: string) => edit((p) => ({ ...p, name }), null, page.store);
+
+  it("ten edits within 400 ms are one write of the last one", async () => {
+    const page = fakePage();
+    openEditorPage("p1", page.env);
+    await flush();
+    await vi.advanceTimersByTimeAsync(1000);
+    page.writes.length = 0;
+    for (let i = 1; i <= 10; i++) {
+      if (i > 1) await vi.advanceTimersByTimeAsync(35);
+      rename(page, `Song ${i}`);
+    }
+    await vi.advanceTimersByTimeAsync(399);
+    expect(page.writes).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(page.writes.map((p) => p.name)).toEqual(["Song 10"]);
+  });
+
+  it("leaving right after an edit still saves it", async () => {
+    const page = fakePage();
+    const visit = openEditorPage("p1", page.env);
+    await flush();
+    rename(page, "Kept");
+    visit.leave();
+    expect(page.writes.map((p) => p.name)).toEqual(["Kept"]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(page.writes.length).toBe(1);
+  });
+
+  it("a visit that never loaded writes nothing", async () => {
+    const page = fakePage({}, { song: false });
+    const visit = openEditorPage("p1", page.env);
+    await flush();
+    visit.leave();
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(page.writes).toEqual([]);
+  });
+});

@@ -1,0 +1,233 @@
+// The editor page in the real window: a project with a real WAV song opens,
+// its analysis fills, Space plays and the transport's time runs, an edit
+// survives leaving and opening again; the window's screenshot is taken while
+// it plays. With VNK_EDITOR_BENCH=1 (see editor-page.fixtures.sh) it also
+// times opening a 5-minute song with 2,000 timed words and the frames while
+// it plays and while a word is dragged.
+for (let i = 0; i < 100 && !window.__vnkLab; i++) await sleep(50);
+const L = await lab('editor');
+const E = L.editor;
+const cells = L.getDefaultStore();
+const projects = L.projectStore();
+const clock = L.playbackClock();
+const el = (id) => document.querySelector(`[data-testid="${id}"]`);
+const waitFor = async (what, test, ms = 20000) => {
+  const end = performance.now() + ms;
+  for (;;) {
+    const v = await test();
+    if (v) return v;
+    if (performance.now() > end) throw new Error('gave up waiting for ' + what);
+    await sleep(20);
+  }
+};
+const frames = (n = 2) => new Promise((resolve) => {
+  const step = (k) => (k ? requestAnimationFrame(() => step(k - 1)) : resolve());
+  step(n);
+});
+const press = (key, code = key) => document.body.dispatchEvent(new KeyboardEvent('keydown', { key, code, bubbles: true, cancelable: true }));
+const transportTime = () => {
+  const [m, s] = el('transport-time').textContent.split(':');
+  return Number(m) * 60 + Number(s);
+};
+const p95 = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return Math.round(s[Math.min(s.length - 1, Math.floor(0.95 * s.length))] * 10) / 10;
+};
+// Lines of Khmer words, `perLine` words of `wordLength` s each, from `start` s on.
+function timedLines(count, perLine, start, wordLength) {
+  const texts = ['ខ្ញុំ', 'ស្រឡាញ់', 'អ្នក', 'ភ្លៀង', 'ធ្លាក់', 'ពេល', 'ល្ងាច', 'នេះ'];
+  const lines = [];
+  let t = start;
+  for (let l = 0; l < count; l++) {
+    const words = [];
+    for (let w = 0; w < perLine; w++, t += wordLength) words.push({ text: texts[(l + w) % texts.length], start: t, end: t + wordLength * 0.9 });
+    lines.push({ id: `l${l}`, words });
+    t += wordLength;
+  }
+  return lines;
+}
+async function storeProject(name, song, lines) {
+  const id = projects.newId();
+  const mediaId = projects.newId();
+  await projects.putMedia(mediaId, new Blob([await fixture(song)], { type: 'audio/wav' }));
+  const now = Date.now();
+  const lyrics = lines.map((l) => l.words.map((w) => w.text).join(' ')).join('\n');
+  await projects.putProject(L.sampleProject({ id, name, mediaId, mediaName: song, createdAt: now, updatedAt: now, lyrics, lines }));
+  return id;
+}
+async function open(id) {
+  location.hash = '#/project/' + id;
+  await waitFor('the editor', () => document.querySelector('[data-testid="editor"][data-ready]') && cells.get(E.currentProject)?.id === id);
+}
+async function goHome() {
+  location.hash = '#/';
+  await waitFor('the home screen', () => el('home'));
+}
+const bench = new TextDecoder().decode(await fixture('bench.txt')).trim() === 'on';
+
+// --- Opening a project with a real song.
+const id = await storeProject('Evening Rain', 'song.wav', timedLines(3, 4, 2, 0.6));
+await open(id);
+check('the project opens with its panels', ['sidebar', 'preview-stage', 'inspector', 'transport', 'editor-divider'].every((t) => el(t)));
+check('the page is 1440 px wide (the 1440×900 window less its title bar)', innerWidth === 1440 && innerHeight > 800, [innerWidth, innerHeight]);
+figure('page size', [innerWidth, innerHeight]);
+const songReady = () => waitFor('the song element', () => el('editor-media')?.readyState >= 1 && clock.element() === el('editor-media') && el('editor-media'));
+const song = await songReady();
+check('the song element is an off-screen audio element', song.tagName === 'AUDIO' && song.getBoundingClientRect().width <= 1, song.tagName);
+const analysed = await waitFor('the analysis', () => cells.get(E.analysis) || cells.get(E.analysisError));
+check('the analysis fills', Math.abs(analysed.duration - 20) < 0.05, cells.get(E.analysisError) ?? analysed.duration);
+await waitFor('the opening jump', () => Math.abs(clock.time() - 2.3) < 0.01);
+await frames();
+check('the transport shows the opening time', Math.abs(transportTime() - 2.3) < 0.011, el('transport-time').textContent);
+
+// --- Space plays, the time runs, Space pauses, Left seeks back.
+press(' ', 'Space');
+await waitFor('playing', () => !clock.paused && cells.get(E.playing));
+const from = transportTime();
+await sleep(700);
+const to = transportTime();
+check('Space plays and the transport time advances', to - from > 0.4, { from, to });
+press(' ', 'Space');
+await waitFor('paused', () => clock.paused && !cells.get(E.playing));
+const before = clock.time();
+press('ArrowLeft');
+check('Left seeks 1 s back', Math.abs(clock.time() - (before - 1)) < 1e-3, { before, after: clock.time() });
+
+// --- An edit survives leaving and opening again.
+E.edit((p) => ({ ...p, name: 'Evening Rain (edit)' }));
+await goHome();
+const stored = await projects.getProject(id);
+check('leaving at once wrote the edit', stored.name === 'Evening Rain (edit)', stored.name);
+check('leaving stops the playback and lets the song go', clock.element() === null && cells.get(E.mediaUrl) === null);
+await open(id);
+check('opening again keeps the edit', cells.get(E.currentProject).name === 'Evening Rain (edit)' && el('editor-project-name').textContent === 'Evening Rain (edit)');
+check('the history starts empty again', cells.get(E.history).past.length === 0);
+
+// --- Optional timings: a 5-minute song with 2,000 timed words.
+if (bench) {
+  await goHome();
+  const longId = await storeProject('Bench', 'long.wav', timedLines(250, 8, 1, 0.145));
+  // Where the load's time goes: the storage reads, timed as the page makes them.
+  const timed = {};
+  const unwrap = ['getProject', 'getMedia', 'listTemplates'].map((name) => {
+    const original = projects[name];
+    projects[name] = async (...args) => {
+      const began = performance.now();
+      try {
+        return await original.apply(projects, args);
+      } finally {
+        timed[name] = Math.round(performance.now() - began);
+      }
+    };
+    return () => void (projects[name] = original);
+  });
+  let filled = 0;
+  const unsub = cells.sub(E.mediaUrl, () => void (filled ||= cells.get(E.mediaUrl) ? performance.now() : 0));
+  const t0 = performance.now();
+  location.hash = '#/project/' + longId;
+  await waitFor('the editor', () => document.querySelector('[data-testid="editor"][data-ready]'), 60000);
+  figure('open: ready (ms)', Math.round(performance.now() - t0));
+  figure('open: storage reads (ms)', timed);
+  figure('open: cells filled (ms)', Math.round(filled - t0));
+  unsub();
+  for (const undo of unwrap) undo();
+  await waitFor('the analysis', () => cells.get(E.analysis) || cells.get(E.analysisError), 60000);
+  figure('open: analysed (ms)', Math.round(performance.now() - t0));
+  await new Promise((resolve) => {
+    const stop = clock.subscribe(() => requestAnimationFrame(() => {
+      stop();
+      resolve();
+    }));
+  });
+  figure('open: first frame after analysis (ms)', Math.round(performance.now() - t0));
+  await frames(10);
+  // Per display frame: the clock's own frame (every time-driven view drawing)
+  // and the interval between frames (all the page's work, React included).
+  const measure = async (ms, during = () => {}) => {
+    const work = [];
+    const gaps = [];
+    const original = clock.frame;
+    clock.frame = () => {
+      const began = performance.now();
+      original();
+      work.push(performance.now() - began);
+    };
+    let prev = performance.now();
+    let running = true;
+    const tick = (now) => {
+      gaps.push(now - prev);
+      prev = now;
+      if (running) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+    await during();
+    await sleep(ms);
+    running = false;
+    clock.frame = original;
+    return { work: p95(work), gap: p95(gaps.slice(2)), frames: gaps.length };
+  };
+  clock.seek(60);
+  clock.play();
+  await waitFor('playing', () => !clock.paused);
+  const playingFig = await measure(5000);
+  figure('playing: clock frame p95 (ms)', playingFig.work);
+  figure('playing: frame interval p95 (ms)', playingFig.gap);
+  figure('playing: frames in 5 s', playingFig.frames);
+  // Which panel's drawing costs what: the same with one panel taken out of the layout.
+  const panels = { sidebar: 'sidebar', preview: 'preview-stage', inspector: 'inspector', timeline: 'editor-bottom' };
+  const without = {};
+  for (const [name, testid] of Object.entries(panels)) {
+    const box = el(testid);
+    const shown = box.style.display;
+    box.style.display = 'none';
+    without[name] = (await measure(2000)).gap;
+    box.style.display = shown;
+  }
+  figure('playing: frame interval p95 without one panel (ms)', without);
+  clock.pause();
+  // Drag a word on the timeline back and forth for 3 s.
+  await frames(5);
+  const word = document.querySelector('[data-testid="timeline-word"]');
+  if (word) {
+    const r = word.getBoundingClientRect();
+    const x = r.left + r.width / 2;
+    const y = r.top + r.height / 2;
+    const handlers = [];
+    const pointer = (type, px) => {
+      const began = performance.now();
+      word.dispatchEvent(new PointerEvent(type, {
+        clientX: px, clientY: y, button: 0, buttons: type === 'pointerup' ? 0 : 1, pointerId: 9, pointerType: 'mouse', isPrimary: true, bubbles: true, cancelable: true,
+      }));
+      if (type === 'pointermove') handlers.push(performance.now() - began);
+    };
+    const dragFig = await measure(3000, () => {
+      pointer('pointerdown', x);
+      let k = 0;
+      const move = () => {
+        if (k > 170) return;
+        pointer('pointermove', x + 20 * Math.sin(k++ / 8));
+        requestAnimationFrame(move);
+      };
+      requestAnimationFrame(move);
+    });
+    pointer('pointerup', x);
+    figure('dragging: clock frame p95 (ms)', dragFig.work);
+    figure('dragging: frame interval p95 (ms)', dragFig.gap);
+    figure('dragging: pointer move handling p95 (ms)', p95(handlers));
+    figure('dragging: moves', handlers.length);
+  } else {
+    check('a word on the timeline to drag', false);
+  }
+  E.undo();
+  await goHome();
+  await open(id);
+}
+
+// --- The screenshot (taken by the window when the script ends) while playing.
+const media = await songReady();
+await waitFor('the analysis again', () => cells.get(E.analysis));
+clock.seek(2.5);
+clock.play();
+await waitFor('playing for the screenshot', () => !clock.paused);
+await sleep(800);
+check('it plays for the screenshot', !clock.paused && clock.time() > 2.5, { time: clock.time(), paused: media.paused, state: media.readyState, error: media.error && media.error.message });
