@@ -67,7 +67,9 @@ const bench = new TextDecoder().decode(await fixture('bench.txt')).trim() === 'o
 
 // --- Opening a project with a real song.
 const id = await storeProject('Evening Rain', 'song.wav', timedLines(3, 4, 2, 0.6));
+const opening = performance.now();
 await open(id);
+figure('open with 12 words: ready (ms)', Math.round(performance.now() - opening));
 check('the project opens with its panels', ['sidebar', 'preview-stage', 'inspector', 'transport', 'editor-divider'].every((t) => el(t)));
 check('the page is 1440 px wide (the 1440×900 window less its title bar)', innerWidth === 1440 && innerHeight > 800, [innerWidth, innerHeight]);
 figure('page size', [innerWidth, innerHeight]);
@@ -84,8 +86,8 @@ check('the transport shows the opening time', Math.abs(transportTime() - 2.3) < 
 press(' ', 'Space');
 await waitFor('playing', () => !clock.paused && cells.get(E.playing));
 const from = transportTime();
-await sleep(700);
-const to = transportTime();
+// On a busy machine the element may take a while to run.
+const to = await waitFor('the transport time to advance', () => transportTime() > from + 0.4 && transportTime()).catch(() => transportTime());
 check('Space plays and the transport time advances', to - from > 0.4, { from, to });
 press(' ', 'Space');
 await waitFor('paused', () => clock.paused && !cells.get(E.playing));
@@ -168,8 +170,10 @@ if (bench) {
   };
   clock.seek(60);
   clock.play();
-  await waitFor('playing', () => !clock.paused);
+  await waitFor('the song to run', () => !clock.paused && clock.time() > 60.2, 30000);
+  const playedFrom = clock.time();
   const playingFig = await measure(5000);
+  figure('playing: seconds played while measured', Math.round((clock.time() - playedFrom) * 10) / 10);
   figure('playing: clock frame p95 (ms)', playingFig.work);
   figure('playing: frame interval p95 (ms)', playingFig.gap);
   figure('playing: frames in 5 s', playingFig.frames);
@@ -229,5 +233,5 @@ await waitFor('the analysis again', () => cells.get(E.analysis));
 clock.seek(2.5);
 clock.play();
 await waitFor('playing for the screenshot', () => !clock.paused);
-await sleep(800);
+await waitFor('the song to run for the screenshot', () => clock.time() > 3).catch(() => {});
 check('it plays for the screenshot', !clock.paused && clock.time() > 2.5, { time: clock.time(), paused: media.paused, state: media.readyState, error: media.error && media.error.message });

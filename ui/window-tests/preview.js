@@ -2,7 +2,8 @@
 // sample song with the page's real fonts: the canvas's pixel size, Khmer
 // lyrics drawn mid-line (PNGs of the landscape and portrait stages), a click
 // that plays and pauses, the aspect switch as one undo step, the timing
-// overlay, and the JPEG thumbnail stored on the project. VNK_PREVIEW_BENCH=1
+// overlay, and the JPEG thumbnail stored on the project; then the same stage
+// inside the editor page (left shown for the screenshot). VNK_PREVIEW_BENCH=1
 // also times each frame's work for every built-in template.
 const must = (what, promise) => promise.catch((err) => {
   check(`${what} does not fail`, false, String((err && err.message) || err));
@@ -134,6 +135,7 @@ async function timePlaying(count) {
     await frames(1);
   }
   clock.pause();
+  await frames(2);
   const gaps = starts.slice(1).map((t, i) => t - starts[i]);
   return { p50: round(quantile(timings, 0.5)), p95: round(quantile(timings, 0.95)), max: round(Math.max(...timings)), frameGapP95: round(quantile(gaps, 0.95)) };
 }
@@ -143,19 +145,53 @@ async function useTemplate(t) {
   await sleep(300);
 }
 if (bench) {
+  // The window allows a script three minutes: the sweep stops after 60 s,
+  // the longer runs after 95 s.
+  const began = performance.now();
   figure('stage CSS px / canvas px', `868x488 / ${canvas.width}x${canvas.height}`);
   const all = [];
   for (const t of L.BUILTIN_TEMPLATES) {
+    if (performance.now() - began > 60_000) break;
     await useTemplate(t);
-    all.push([t.id, await timePlaying(90)]);
+    const t0 = performance.now();
+    const r = await timePlaying(40);
+    all.push([t.id, { ...r, fps: round(40_000 / (performance.now() - t0)) }]);
   }
+  figure('templates timed', all.length);
   all.sort((a, b) => b[1].p95 - a[1].p95);
-  for (const [id, r] of all.slice(0, 5)) figure(`p95 ms (90 frames) ${id}`, r.p95);
-  const heaviest = L.BUILTIN_TEMPLATES.find((t) => t.id === all[0][0]);
-  for (const t of [L.BUILTIN_TEMPLATES.find((x) => x.id === 'builtin:blue-story'), heaviest, L.BUILTIN_TEMPLATES.find((x) => x.id === 'builtin:thunder')]) {
+  for (const [id, r] of all) figure(`40 frames ${id}`, r);
+  const named = (id) => L.BUILTIN_TEMPLATES.find((x) => x.id === id);
+  const heaviest = named(all[0][0]);
+  for (const t of new Set([named('builtin:blue-story'), heaviest])) {
+    if (performance.now() - began > 95_000) break;
     await useTemplate(t);
-    figure(`frame work ms, 600 frames, ${t.id}`, await timePlaying(600));
+    figure(`frame work ms, 240 frames, ${t.id}`, await timePlaying(240));
   }
 }
-// Left shown mid-line for the window's screenshot.
-await at(mid);
+m.unmount();
+
+// Inside the editor page: the stage draws the project at the playhead, follows
+// the line there and keeps the project's thumbnail (the page analyses the song).
+const LE = await must('loading the editor modules', lab('editor'));
+const pageStore = L.getDefaultStore();
+const id = await must('storing a project', LE.storeProject({ name: 'Preview in the editor', lines, templateId: project.templateId, style: project.style, title: project.title, artist: project.artist }, 20));
+location.hash = '#/project/' + id;
+let ready = null;
+for (let i = 0; i < 300 && !ready; i++) {
+  await sleep(50);
+  ready = document.querySelector('[data-testid="editor"][data-ready]');
+}
+check('the editor page opens the project', !!ready);
+if (ready) {
+  const pageCanvas = document.querySelector('[data-testid="editor"] [data-testid="preview-canvas"]');
+  const r = pageCanvas.getBoundingClientRect();
+  const want = L.preview.canvasPixels({ width: r.width, height: r.height }, dpr);
+  check('the page\'s canvas holds its 16:9 stage at the display\'s pixel ratio', pageCanvas.width === want.width && pageCanvas.height === want.height && r.height === Math.floor((r.width * 9) / 16), { css: [r.width, r.height], pixels: [pageCanvas.width, pageCanvas.height] });
+  figure('the stage in the 1440 × 900 editor (CSS px)', `${r.width}x${r.height}`);
+  LE.playbackClock().seek(mid);
+  for (let i = 0; i < 100 && pageStore.get(E.activeLineId) !== first.id; i++) await frames(1);
+  check('the page\'s line at the playhead is the first line', pageStore.get(E.activeLineId) === first.id, pageStore.get(E.activeLineId));
+  await must('saving the editor\'s picture', artifact('preview-editor.png', pageCanvas));
+  for (let i = 0; i < 160 && !pageStore.get(E.currentProject)?.thumb; i++) await sleep(50);
+  check('the page keeps a thumbnail on the project once the song is analysed', (pageStore.get(E.currentProject)?.thumb ?? '').startsWith('data:image/jpeg;base64,'));
+}

@@ -29,6 +29,9 @@ awk -v l="$alen" -v s="$seconds" 'BEGIN{exit !(l >= s - 0.1 && l <= s + 0.1)}' &
 errors=$(ffmpeg -nostdin -v error -i "$f" -f null - 2>&1 | head -3)
 [ -z "$errors" ] && ok "it decodes from end to end without an error" || bad "it decodes without an error" "$errors"
 
+# The benchmark's road ends with the video.
+grep -q '"bench": true' "$fix/song.json" && exit $fail
+
 # The frame at the word's time (frame round(t × 30), taken by its number, so
 # the file's own timestamps do not matter), against the renderer's own.
 t=$(sed -n 's/.*"t": *\([0-9.]*\).*/\1/p' "$art/road-frame.json")

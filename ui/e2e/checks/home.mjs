@@ -44,16 +44,16 @@ async function recordFlows(page, ids) {
   }, ids);
 }
 
-async function seed(page, projects) {
-  await page.evaluate(async (projects) => {
+/** Stores the projects; with `songs`, each with a song (the editor opens a project only with its song). */
+async function seed(page, projects, songs = false) {
+  await page.evaluate(async ([projects, songs]) => {
     const { projectStore, sampleProject, encodeWav, planarBuffer } = await window.__vnkLab("app");
-    // The editor opens a project only with its song.
     const song = encodeWav(planarBuffer([new Float32Array(8000)], 8000));
     for (const p of projects) {
       await projectStore().putProject(sampleProject(p));
-      if (p.mediaId) await projectStore().putMedia(p.mediaId, song);
+      if (songs) await projectStore().putMedia(p.mediaId, song);
     }
-  }, projects);
+  }, [projects, songs]);
 }
 
 export const checks = [
@@ -92,6 +92,7 @@ export const checks = [
       await page.goBack();
       await page.getByTestId("home").waitFor();
       await until("the home title", () => native.state.title === "Vornaki");
+      // The list is read after the editor's write on leaving.
       await until("the project's card", async () => (await page.getByTestId("project-card").count()) === 1);
     },
   ],
@@ -99,7 +100,7 @@ export const checks = [
     "home: Ctrl+S does nothing and passes through; on a project it saves, with Shift as a new file",
     async ({ page, origin }) => {
       await freshHome(page, origin);
-      await seed(page, [{ id: "p-save", name: "Saved Song", mediaId: "m-save" }]);
+      await seed(page, [{ id: "p-save", name: "Saved Song", mediaId: "m-save" }], true);
       await recordFlows(page, {});
       const press = async (key) => {
         await page.evaluate(() => {
@@ -134,7 +135,7 @@ export const checks = [
       await seed(page, [
         { id: "p-first", name: "First", mediaId: "m1" },
         { id: "p-second", name: "Second", mediaId: "m2" },
-      ]);
+      ], true);
       await recordFlows(page, { "/docs/first.vnk": "p-first", "/docs/second.vnk": "p-second" });
       await until("the page to listen for opened documents", () =>
         [...native.state.listeners.values()].includes("vnk-opened"),

@@ -13,6 +13,7 @@ async function mountStage(page, origin, options = {}) {
   if (!page.url().startsWith(origin)) await page.goto(`${origin}/`);
   await inPage(page, async (options) => {
     window.__preview?.unmount();
+    window.__preview?.host.remove();
     const L = await window.__vnkLab("preview");
     window.__previewLab = L;
     const host = document.createElement("div");
@@ -268,7 +269,11 @@ export const checks = [
       await mountStage(page, origin, { mount: { analysis: "pending" } });
       await page.waitForTimeout(3600);
       assert.equal(await thumb(), null);
-      await inPage(page, () => window.__preview.unmount());
+      await inPage(page, () => {
+        window.__preview.unmount();
+        window.__preview.host.remove();
+        window.__preview = null;
+      });
     },
   ],
 ];

@@ -17,6 +17,7 @@ export { editor };
 export * as preview from "../lib/preview";
 export { BUILTIN_TEMPLATES } from "../lib/templates";
 export { lyricFont } from "../lib/render/fonts";
+export { getDefaultStore } from "jotai";
 
 /** A song stand-in for the clock: it plays in real time from where it was set. */
 export class StandInSong extends EventTarget implements ClockElement {

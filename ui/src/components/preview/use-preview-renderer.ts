@@ -11,11 +11,9 @@ import {
   activeLineId, analysis, coverImage, currentDuration, currentLines, currentProject, currentStyle, replaceProject,
 } from "@/lib/model/editor";
 import { ensureFonts } from "@/lib/native";
-import { activeLineAt, previewFonts, ThumbnailSchedule, type Size } from "@/lib/preview";
+import { activeLineAt, previewFonts, ThumbnailSchedule, videoFrameSource, type Size } from "@/lib/preview";
 import { KaraokeRenderer } from "@/lib/render";
 import { encodeThumbnail } from "./encode-thumbnail";
-
-const HAVE_CURRENT_DATA = 2;
 
 /** The analysis when it is a complete one (tests may hold a partial record). */
 function fullAnalysis(value: unknown): AudioAnalysis | null {
@@ -95,9 +93,7 @@ export function usePreviewRenderer(canvasRef: React.RefObject<HTMLCanvasElement 
       const canvas = canvasRef.current;
       const scene = renderer?.scene;
       if (!renderer || !canvas || !scene) return;
-      const video = scene.mode === "video" ? clock.video() : null;
-      const frame = video && video.readyState >= HAVE_CURRENT_DATA ? video : null;
-      renderer.draw(t, levelsAt(scene.analysis, t, levels), frame);
+      renderer.draw(t, levelsAt(scene.analysis, t, levels), videoFrameSource(scene.mode, clock.video()));
       thumbnail(canvas);
       const id = activeLineAt(scene.lines, t);
       if (store.get(activeLineId) !== id) store.set(activeLineId, id);

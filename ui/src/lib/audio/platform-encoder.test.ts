@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { encodeSamples, encoderConfig, encodingRate, isPlatformAudioCodec } from "./platform-encoder";
+import { encodeSamples, encoderConfig, encodingRate, isPlatformAudioCodec, packetSeconds } from "./platform-encoder";
 import { interleavedChunk, planarBuffer } from "./samples";
 
 describe("the platform encoder's settings", () => {
@@ -24,8 +24,12 @@ describe("the platform encoder's settings", () => {
   });
 });
 
-/** A stand-in WebCodecs: the encoder emits one chunk per AudioData, holding its first sample. */
-function fakeCodecs(fail = false) {
+/**
+ * A stand-in WebCodecs: the encoder emits one chunk per AudioData, holding
+ * its first sample, or the packets `split` makes of it.
+ */
+type Split = (frames: number, rate: number) => { timestamp: number; duration: number }[];
+function fakeCodecs(fail = false, split?: Split) {
   const seen: { frames: number; channels: number; rate: number; timestamp: number; format: string; data: number[] }[] = [];
   class FakeChunk {
     constructor(readonly type: string, readonly timestamp: number, readonly duration: number, readonly bytes: Uint8Array) {}
@@ -50,8 +54,10 @@ function fakeCodecs(fail = false) {
       const { numberOfFrames, numberOfChannels, sampleRate, timestamp, format, data } = audio.init;
       seen.push({ frames: numberOfFrames, channels: numberOfChannels, rate: sampleRate, timestamp, format, data: Array.from(data.subarray(0, 4)) });
       if (fail) return this.cb.error(new Error("encoder broke"));
-      const chunk = new FakeChunk("key", timestamp, (numberOfFrames / sampleRate) * 1e6, Uint8Array.of(seen.length));
-      queueMicrotask(() => this.cb.output(chunk, seen.length === 1 ? { decoderConfig: { codec: "opus" } } : undefined));
+      const first = seen.length === 1;
+      const stamps = split?.(numberOfFrames, sampleRate) ?? [{ timestamp, duration: (numberOfFrames / sampleRate) * 1e6 }];
+      const chunks = stamps.map((t) => new FakeChunk("key", t.timestamp, t.duration, Uint8Array.of(seen.length)));
+      queueMicrotask(() => chunks.forEach((c, i) => this.cb.output(c, first && i === 0 ? { decoderConfig: { codec: "opus" } } : undefined)));
     }
     async flush() {}
     close() {
@@ -84,7 +90,7 @@ describe("encodeSamples", () => {
     const track = fakeTrack();
     const progress: number[] = [];
     const buffer = planarBuffer([ramp(length, 0), ramp(length, 0.5)], rate);
-    const done = await encodeSamples(buffer, encoderConfig("opus", 2, rate), track as never, { onProgress: (f) => progress.push(f) });
+    const done = await encodeSamples(buffer, encoderConfig("vorbis", 2, rate), track as never, { onProgress: (f) => progress.push(f) });
     expect(done).toBe(true);
     expect(seen.map((s) => s.timestamp)).toEqual(starts.map((f) => (f / rate) * 1e6));
     expect(seen.map((s) => s.frames)).toEqual(sizes);
@@ -113,5 +119,37 @@ describe("encodeSamples", () => {
     const track = fakeTrack();
     await expect(encodeSamples(planarBuffer([ramp(100, 0)], rate), config, track as never)).rejects.toThrow(message);
     expect(track.closed).toBe(0);
+  });
+
+  // WebKitGTK's AAC encoder stamped every packet of a 30 s song at −6080 s.
+  it.each([
+    ["AAC", "aac", 44100, 20_000, 1024 / 44100],
+    ["Opus with a valid frame length", "opus", 48000, 20_000, 0.02],
+    ["Opus with a nonsense length", "opus", 48000, 7, 0.02],
+  ] as const)("counts packet times from their lengths, not the encoder's stamps: %s", async (_, codec, packetRate, reportedUs, seconds) => {
+    const perPacket = Math.round(seconds * packetRate);
+    fakeCodecs(false, (frames) => Array.from({ length: Math.ceil(frames / perPacket) }, () => ({ timestamp: -6080e6, duration: reportedUs })));
+    const track = fakeTrack();
+    const length = packetRate * 25;
+    await encodeSamples(planarBuffer([new Float32Array(length)], packetRate), encoderConfig(codec, 1, packetRate), track as never);
+    const times = track.packets.map((p) => p.timestamp);
+    expect(times.length).toBeGreaterThan(1000);
+    times.forEach((t, i) => expect(t).toBeCloseTo(i * seconds, 9));
+    expect(track.packets.every((p) => Math.abs(p.duration - seconds) < 1e-12)).toBe(true);
+    expect(times.at(-1)! + seconds).toBeGreaterThan(25 - 1e-9);
+  });
+});
+
+describe("packetSeconds", () => {
+  it.each([
+    ["mp4a.40.2", 48000, null, 1024 / 48000],
+    ["mp3", 44100, 99, 1152 / 44100],
+    ["mp3", 22050, null, 576 / 22050],
+    ["opus", 48000, 60000, 0.06],
+    ["opus", 48000, -1, 0.02],
+    ["vorbis", 44100, 23220, 0.02322],
+    ["flac", 44100, null, 0],
+  ] as const)("%s at %i Hz, reported %s µs → %f s", (codec, rate, reported, seconds) => {
+    expect(packetSeconds(codec, rate, reported)).toBeCloseTo(seconds, 12);
   });
 });

@@ -34,6 +34,28 @@ export async function platformEncodes(config: AudioEncoderConfig): Promise<boole
 
 const CHUNK_SECONDS = 10;
 
+/** Frames per packet of the codecs whose packets always hold the same count. */
+const FIXED_FRAMES: Partial<Record<string, (sampleRate: number) => number>> = {
+  "mp4a.40.2": () => 1024,
+  mp3: (rate) => (rate >= 32000 ? 1152 : 576),
+};
+const OPUS_FRAME_US = [2500, 5000, 10000, 20000, 40000, 60000, 80000, 100000, 120000];
+const OPUS_DEFAULT_US = 20000;
+
+/**
+ * How long one packet of `codec` lasts, in seconds. WebKitGTK's encoders
+ * stamp their packets with times unrelated to the input (a 30 s song came
+ * out as packets all at −6080 s), so times are counted here from the
+ * packets' lengths: fixed for AAC and MP3, a valid Opus frame length, or
+ * what the encoder reports for the rest.
+ */
+export function packetSeconds(codec: string, sampleRate: number, reportedUs: number | null): number {
+  const fixed = FIXED_FRAMES[codec];
+  if (fixed) return fixed(sampleRate) / sampleRate;
+  if (codec === "opus") return (reportedUs !== null && OPUS_FRAME_US.includes(reportedUs) ? reportedUs : OPUS_DEFAULT_US) / 1e6;
+  return reportedUs !== null && reportedUs > 0 && reportedUs <= CHUNK_SECONDS * 1e6 ? reportedUs / 1e6 : 0;
+}
+
 export interface EncodeOptions {
   signal?: AbortSignal;
   onProgress?: (fraction: number) => void;
@@ -53,9 +75,12 @@ export async function encodeSamples(
   }
   let failure: unknown = null;
   let written = Promise.resolve();
+  let clock = 0;
   const encoder = new AudioEncoder({
     output: (chunk, meta) => {
-      const packet = EncodedPacket.fromEncodedChunk(chunk);
+      const duration = packetSeconds(config.codec, sampleRate, chunk.duration ?? null);
+      const packet = EncodedPacket.fromEncodedChunk(chunk).clone({ timestamp: clock, duration });
+      clock += duration;
       written = written.then(() => track.add(packet, meta)).catch((err: unknown) => {
         failure ??= err;
       });

@@ -6,3 +6,4 @@ export * from "./thumbnail";
 export { resolutionLabel, templateLabel } from "./labels";
 export * from "./overlay";
 export { previewFonts, FONT_PROBE_PX } from "./fonts";
+export { videoFrameSource } from "./video-source";

@@ -6,7 +6,7 @@ import { currentProject, setPaletteColor, setStyleField } from "@/lib/model/edit
 import { sampleProject } from "@/lib/model/fixtures";
 import {
   activeLineAt, alignSteps, canvasPixels, elapsedLabel, previewFonts, resolutionLabel, separationMeter, stageSize,
-  templateLabel, thumbnailSize, ThumbnailSchedule,
+  templateLabel, thumbnailSize, ThumbnailSchedule, videoFrameSource,
 } from ".";
 
 describe("stage and canvas size", () => {
@@ -134,5 +134,18 @@ describe("fonts to load", () => {
     expect(fonts.map((f) => f[1])).toEqual([undefined, "Aa", undefined]);
     expect(fonts.every(([f]) => f.includes(" 40px "))).toBe(true);
     expect(fonts[2]![0]).toContain('"Moul"');
+  });
+});
+
+describe("video frame source", () => {
+  const video = (readyState: number) => ({ readyState });
+  it.each([
+    ["an audio project draws no video", "audio", video(4), false],
+    ["no element", "video", null, false],
+    ["metadata only", "video", video(1), false],
+    ["the current frame is there", "video", video(2), true],
+    ["enough data", "video", video(4), true],
+  ] as const)("%s", (_, mode, element, used) => {
+    expect(videoFrameSource(mode, element)).toBe(used ? element : null);
   });
 });
