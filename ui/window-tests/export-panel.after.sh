@@ -16,14 +16,16 @@ video() { ffprobe -v error -count_frames -select_streams v:0 -show_entries strea
 audio() { ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 "$1"; }
 
 # Each file's sound: the WAV song's PCM packets copied unchanged; the stem
-# mix and the clip's audio (re-encoded or copied) as AAC.
-for row in "Song-landscape-1080p pcm_s16le" "Song-landscape-1080p-karaoke-lr aac" "Clip-landscape-1080p aac"; do
-  read -r name want <<<"$row"
+# mix and the clip's audio (re-encoded or copied) as AAC. In the editor the
+# separation may finish before the export starts (then the sound is the
+# stems' mix) or not.
+for row in "Song-landscape-1080p pcm_s16le" "Song-landscape-1080p-karaoke-lr aac" "Clip-landscape-1080p aac" "Tab Song-landscape-1080p pcm_s16le|aac"; do
+  name=${row% *} want=${row##* }
   f=$dl/$name.mp4
   if [ ! -f "$f" ]; then bad "$name.mp4 in Downloads" "$(ls "$dl" | tr '\n' ' ')"; continue; fi
   cp "$f" "$art/export-panel-$name.mp4"
   got="$(video "$f") $(audio "$f")"
-  [ "$got" = "h264,1920,1080,30/1,90 $want,2" ] && ok "$name.mp4: 90 frames of 1920×1080 H.264 at 30 fps, stereo $want" ||
+  [[ $got =~ ^h264,1920,1080,30/1,90\ ($want),2$ ]] && ok "$name.mp4: 90 frames of 1920×1080 H.264 at 30 fps, stereo $want" ||
     bad "$name.mp4: 90 frames of 1920×1080 H.264 at 30 fps, stereo $want" "$got"
 done
 

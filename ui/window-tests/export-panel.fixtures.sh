@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Media for the export tab in the real window: a 3 s song (WAV), a 20 s one
+# Media for the export tab in the real window: a 3 s song (WAV, also as
+# "Tab Song.wav" for a project made on the home screen), a 20 s one
 # to cancel, two 3 s stems (accompaniment 220 Hz, vocals 880 Hz), and a 3 s
 # music video whose picture is red on the left half and blue on the right.
 # VNK_EXPORT_BENCH=SECONDS (240 for the 4-minute figure) runs only a song of
@@ -11,6 +12,7 @@ cd "$1"
 ff() { ffmpeg -nostdin -v error -y "$@"; }
 tone() { ff -f lavfi -i "sine=frequency=$1:sample_rate=44100:duration=$2" -ac 2 -c:a pcm_s16le "$3"; }
 tone 330 3 song.wav
+cp song.wav "Tab Song.wav"
 tone 330 20 long.wav
 tone 220 3 acc.wav
 tone 880 3 voc.wav

@@ -1,8 +1,9 @@
 // The export tab in the real window, driven through its own buttons: a 3 s
 // song exported as MP4 at 1080p30 (progress, then the file's name and size),
 // the mix saved as WAV and as M4A, a "Karaoke L/R" export of the stems (video
-// and audio file), a music video whose picture is the background, and a
-// cancel that saves nothing; export-panel.after.sh reads the files back.
+// and audio file), a music video whose picture is the background, a cancel
+// that saves nothing, then the tab inside the real editor page;
+// export-panel.after.sh reads the files back.
 const x = await lab('export');
 const blob = async (name, type) => new Blob([await fixture(name)], { type });
 const byId = (id) => document.querySelector(`[data-testid="${id}"]`);
@@ -60,6 +61,7 @@ let tab = await x.mountExportTab({ song: await blob('song.wav', 'audio/wav') });
 await codecReady();
 check('the output reads "1920×1080 · 30 fps · 0:03"', byId('export-output').textContent === '1920×1080 · 30 fps · 0:03', byId('export-output').textContent);
 const mp4 = await exportVideo();
+await screenshot('export-panel-done.png');
 check('the MP4 is done as Song-landscape-1080p.mp4 with its size and time', mp4.name === 'Song-landscape-1080p.mp4' &&
   /^\d+\.\d MB · \d+s$/.test(mp4.detail), mp4);
 check('the running display showed 0% first, then the percentage, speed and time left', seen.length >= 3 && seen[0].startsWith('0% ') &&
@@ -107,13 +109,25 @@ tab = await x.mountExportTab({ song: await blob('long.wav', 'audio/wav'), projec
 await codecReady();
 button('Export video').click();
 await until('10%', () => parseInt(byId('export-percent')?.textContent ?? '0') >= 10);
+await screenshot('export-panel-running.png');
 button('Cancel').click();
 await until('idle', () => byId('export-panel').dataset.state === 'idle', 10000);
 await sleep(300);
 check('Cancel goes back to idle with no message', byId('export-panel').dataset.state === 'idle' && toasts().length === 0, toasts());
 tab.unmount();
 
-// The last state stays on screen for the window's screenshot.
-tab = await x.mountExportTab({ song: await blob('song.wav', 'audio/wav'), project: { name: 'Shown' } });
-await codecReady();
-await exportVideo();
+// The tab inside the real editor page: a project made on the home screen,
+// its inspector's "Export" tab, "Export video" pressed there.
+await waitFor('the home screen', () => byTestId('composer'), 20000);
+await createProject('Tab Song.wav', 'audio/wav', 'ខ្ញុំស្រឡាញ់អ្នក\nភ្លៀងធ្លាក់យប់នេះ');
+const inspector = await waitFor('the inspector', () => byTestId('inspector'), 30000);
+press(await waitFor('the Export tab', () => byRole('tab', 'Export', inspector)[0]));
+const start = await waitFor('"Export video" enabled', () => {
+  const b = byTestId('export-video', inspector);
+  return b && !b.disabled && b;
+}, 60000);
+press(start);
+const done = await waitFor('the finished export in the editor', () => byTestId('export-done', inspector), 120000);
+check('in the editor the export is done as "Tab Song-landscape-1080p.mp4"',
+  byTestId('export-file-name', done).textContent === 'Tab Song-landscape-1080p.mp4', byTestId('export-file-name', done).textContent);
+await screenshot('export-panel-editor.png');

@@ -1,11 +1,12 @@
 // `ExportPipeline`: a project drawn frame by frame on an OffscreenCanvas,
 // encoded with the platform's WebCodecs video encoder and multiplexed with
 // the song's audio (or the stem mix) into an MP4 with its index first, or
-// a WebM, held in memory. The MP4's index goes into room kept for it at the
-// start, so the packets are written as they come rather than held until the
-// end. The frames and the sound are fed concurrently.
+// a WebM, held in memory as parts (memory-target). The MP4's index goes into
+// room kept for it at the start, so the packets are written as they come
+// rather than held until the end. The frames and the sound are fed
+// concurrently.
 import {
-  ALL_FORMATS, BlobSource, BufferTarget, CanvasSink, Input, Mp4OutputFormat, Output, Quality, VideoSample,
+  ALL_FORMATS, BlobSource, CanvasSink, Input, Mp4OutputFormat, Output, Quality, VideoSample,
   VideoSampleSource, WebMOutputFormat, type InputVideoTrack, type VideoCodec,
 } from "mediabunny";
 import type { AudioAnalysis, FrameLevels } from "../audio/analysis-types";
@@ -16,6 +17,7 @@ import type { Project, Style } from "../model/schema";
 import type { Scene } from "../render/frame";
 import { mixFeed, planSongAudio, songFeed, type AudioFeed, type CanEncodeAudio } from "./audio-track";
 import { feedFrames, yieldToPage } from "./frames";
+import { memoryTarget } from "./memory-target";
 import {
   CONTAINER_AUDIO_CODECS, EXPORT_CANCELLED, frameCount, frameSize, KEY_FRAME_SECONDS, MIME_TYPES, quantizerFor,
   videoBitrate, videoCodecString, type ExportAudioCodec, type ExportSettings, type FrameSize,
@@ -89,7 +91,8 @@ export class ExportPipeline {
     const signal = req.signal ?? new AbortController().signal;
     const input = new Input({ source: new BlobSource(req.media), formats: ALL_FORMATS });
     const format = settings.container === "mp4" ? new Mp4OutputFormat({ fastStart: "reserve" }) : new WebMOutputFormat();
-    const output = new Output({ format, target: new BufferTarget() });
+    const { target, parts } = memoryTarget();
+    const output = new Output({ format, target });
     try {
       const songAudio = req.mix ? null : await input.getPrimaryAudioTrack();
       const songVideo = project.mode === "video" && style.background.useMedia ? await input.getPrimaryVideoTrack() : null;
@@ -145,7 +148,7 @@ export class ExportPipeline {
       this.timings.total = performance.now() - started;
     }
     req.onProgress?.(1);
-    return new Blob([output.target.buffer!], { type: MIME_TYPES[settings.container] });
+    return parts.toBlob(MIME_TYPES[settings.container]);
   }
 
   private async feedVideo(
