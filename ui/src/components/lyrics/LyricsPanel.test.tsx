@@ -49,6 +49,14 @@ describe("the lyrics panel", () => {
     expect(view("Timed lines").getAttribute("aria-pressed")).toBe("true");
   });
 
+  it("switches to the timed lines when lines arrive from elsewhere (the automatic alignment on opening)", async () => {
+    const { store } = await show({ lines: [], lyrics: "ខ្ញុំ ស្រឡាញ់\nអ្នក" });
+    expect(view("Text").getAttribute("aria-pressed")).toBe("true");
+    act(() => store.set(currentProject, { ...store.get(currentProject)!, lines: LINES }));
+    await waitFor(() => expect(view("Timed lines").getAttribute("aria-pressed")).toBe("true"));
+    expect(screen.getAllByTestId("lyric-row")).toHaveLength(2);
+  });
+
   it("with lines opens on the timed lines, each row with its time and number", async () => {
     await show({ lines: LINES });
     expect(view("Timed lines").getAttribute("aria-pressed")).toBe("true");

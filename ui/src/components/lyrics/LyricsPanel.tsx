@@ -16,8 +16,10 @@ export function LyricsPanel({ clock }: { clock: PlaybackClock }) {
   const [view, setView] = useState<LyricsView>(() => openingView(count));
   const seen = useRef(count);
   useEffect(() => {
-    setView((v) => viewAfterLines(v, seen.current, count));
+    // The updater runs later, so it gets the count seen before this change.
+    const before = seen.current;
     seen.current = count;
+    setView((v) => viewAfterLines(v, before, count));
   }, [count]);
   const showTimed = () => setView("timed");
   return (
