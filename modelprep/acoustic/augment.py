@@ -50,10 +50,10 @@ def excerpt(clip, n, rng, start=None):
 def real_backing(y, rng, real):
     """The voice over a real recording: (voice, accompaniment scaled as its
     mix is, and the accompaniment to add). real = (mix bank, separated bank)."""
-    mixes, seps = real
+    mixes, seps = real  # seps None: mixes only
     i = int(rng.integers(len(mixes)))
     raw, at = excerpt(mixes[i], y.size, rng)
-    if rng.random() < REAL_SEPARATED:
+    if seps is not None and rng.random() < REAL_SEPARATED:
         sep, _ = excerpt(seps[i], y.size, rng, at)
         y = sosfilt(butter(4, 300, "highpass", fs=RATE, output="sos"), y)
         return y, raw, sep

@@ -2,12 +2,13 @@
 as the mix (mono) and as the separation's vocal stem of that same stereo
 clip (what the default separation network leaves of the instruments).
 
-usage: real_bank.py OUT_PREFIX --music WORK_DIR [--role training] [--count 600] [--seconds 24] [--jobs 3]
+usage: real_bank.py OUT_PREFIX --music WORK_DIR [--role training] [--count 600] [--seconds 24] [--jobs 3] [--mix-only]
 
 Writes OUT_PREFIX.mix.npy and OUT_PREFIX.sep.npy, int16 [count, seconds * 16000]
 at one shared scale per clip, so that row i of both can be mixed with a
 voice at the same level. The separation is the program's, in numpy
-(../eval-audio/separation.py with ../separator/centre_mask.py).
+(../eval-audio/separation.py with ../separator/centre_mask.py), which takes
+most of the time; --mix-only writes the mix bank alone.
 """
 import argparse
 import os
@@ -39,13 +40,13 @@ def to16k(x):
 
 
 def part(job):
-    paths, seconds, seed = job
+    paths, seconds, seed, mix_only = job
     rng = np.random.default_rng(seed)
     mixes, seps = [], []
     for path in paths:
         x = clip(path, seconds, rng)
-        _, vocals = separation.separate(x, centre_mask.reference)
-        m, s = to16k(x), to16k(vocals)
+        m = to16k(x)
+        s = m if mix_only else to16k(separation.separate(x, centre_mask.reference)[1])
         scale = 0.9 * 32767 / (np.max(np.abs(m)) + 1e-6)
         mixes.append(np.clip(m * scale, -32767, 32767).astype(np.int16))
         seps.append(np.clip(s * scale, -32767, 32767).astype(np.int16))
@@ -61,16 +62,18 @@ def main():
     ap.add_argument("--seconds", type=float, default=24)
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--seed", type=int, default=3)
+    ap.add_argument("--mix-only", action="store_true")
     a = ap.parse_args()
     tracks = real_music.tracks(a.music, a.role)
     rng = np.random.default_rng(a.seed)
     # Every recording about equally often, whatever its length.
     picks = [tracks[i % len(tracks)] for i in rng.permutation(a.count)]
-    jobs = [(picks[j::a.jobs], a.seconds, a.seed * 100 + j) for j in range(a.jobs)]
+    jobs = [(picks[j::a.jobs], a.seconds, a.seed * 100 + j, a.mix_only) for j in range(a.jobs)]
     with Pool(a.jobs) as pool:
         parts = pool.map(part, jobs)
     np.save(a.out + ".mix.npy", np.concatenate([p[0] for p in parts]))
-    np.save(a.out + ".sep.npy", np.concatenate([p[1] for p in parts]))
+    if not a.mix_only:
+        np.save(a.out + ".sep.npy", np.concatenate([p[1] for p in parts]))
     print(f"{a.count} clips of {a.seconds} s from {len(tracks)} {a.role} recordings")
 
 

@@ -83,13 +83,15 @@ class Voices(torch.utils.data.IterableDataset):
 
 
 def load_real(prefix):
-    """The paired banks of real_bank.py (mix, separated vocal stem), or None."""
+    """The paired banks of real_bank.py (mix, separated vocal stem or None), or None."""
     if not prefix:
         return None
-    return np.load(prefix + ".mix.npy", mmap_mode="r"), np.load(prefix + ".sep.npy", mmap_mode="r")
+    sep = prefix + ".sep.npy"
+    return (np.load(prefix + ".mix.npy", mmap_mode="r"),
+            np.load(sep, mmap_mode="r") if os.path.exists(sep) else None)
 
 
-REST_SECONDS = (1.0, 6.0)
+REST_SECONDS = [1.0, 6.0]  # shortest and longest rest inserted
 
 
 def lengthen_rest(v, spans, rng):
@@ -186,12 +188,11 @@ def main():
     ap.add_argument("--resume", default="")
     ap.add_argument("--init-onnx", default="", help="start from this exported network (norms frozen)")
     ap.add_argument("--real", default="", help="prefix of real_bank.py's banks: real recordings as backing")
-    ap.add_argument("--longest-rest", type=float, default=REST_SECONDS[1], help="seconds")
+    ap.add_argument("--longest-rest", type=float, default=6.0, help="seconds")
     ap.add_argument("--frame-weight", type=float, default=0.5, help="weight of the per-frame cross-entropy")
     a = ap.parse_args()
     torch.set_num_threads(a.threads)
-    global REST_SECONDS
-    REST_SECONDS = (REST_SECONDS[0], a.longest_rest)
+    REST_SECONDS[1] = a.longest_rest
     torch.manual_seed(0)
     os.makedirs(a.out, exist_ok=True)
 

@@ -52,6 +52,9 @@ VARIANTS = {
     "time 15": {"time_frames": 15},
     "thr 0.8 time 9": {"threshold": 0.8, "time_frames": 9},
     "thr 0.9 time 9": {"threshold": 0.9, "time_frames": 9},
+    "thr 0.9": {"threshold": 0.9},
+    "thr 0.8 band 300-5k": {"threshold": 0.8, "high_hz": 5000.0},
+    "thr 0.9 band 300-5k": {"threshold": 0.9, "high_hz": 5000.0},
 }
 
 
@@ -67,7 +70,7 @@ def real_main(argv):
     ap.add_argument("--tool", required=True)
     ap.add_argument("--acoustic", required=True)
     ap.add_argument("variants", nargs="*")
-    a = ap.parse_args(argv)
+    a = ap.parse_intermixed_args(argv)
     songs = sorted(glob.glob(os.path.join(a.songs, "[0-9]*")))
     res = {}
     with tempfile.TemporaryDirectory() as tmp:
