@@ -1,4 +1,9 @@
-"""Training-time changes to a voice: room, accompaniment, noise, level, band."""
+"""Training-time changes to a voice: room, accompaniment, noise, level, band.
+
+The accompaniment is a synthesized clip (backing.py) or, when real banks are
+given (real_bank.py), a real recording as the mix has it or as the
+separation's vocal stem has it; in the latter case the voice also loses
+what the separation keeps in the accompaniment (below 300 Hz)."""
 import numpy as np
 from scipy.fft import next_fast_len, irfft, rfft
 from scipy.signal import sosfilt, butter
@@ -34,7 +39,32 @@ def convolve(y, h):
     return irfft(rfft(y, m) * rfft(h, m), m)[:y.size]
 
 
-def augment(voice, rng, bank):
+def excerpt(clip, n, rng, start=None):
+    """n samples of a clip from a random (or the given) start, looped when short."""
+    if clip.size > n:
+        s = int(rng.integers(0, clip.size - n)) if start is None else start
+        return clip[s:s + n].astype(np.float64), s
+    return np.resize(clip, n).astype(np.float64), 0
+
+
+def real_backing(y, rng, real):
+    """The voice over a real recording: (voice, accompaniment scaled as its
+    mix is, and the accompaniment to add). real = (mix bank, separated bank)."""
+    mixes, seps = real  # seps None: mixes only
+    i = int(rng.integers(len(mixes)))
+    raw, at = excerpt(mixes[i], y.size, rng)
+    if seps is not None and rng.random() < REAL_SEPARATED:
+        sep, _ = excerpt(seps[i], y.size, rng, at)
+        y = sosfilt(butter(4, 300, "highpass", fs=RATE, output="sos"), y)
+        return y, raw, sep
+    return y, raw, raw
+
+
+REAL_SHARE = 0.6       # of accompanied voices, the share over a real recording
+REAL_SEPARATED = 0.5   # of those, the share as the separation's vocal stem
+
+
+def augment(voice, rng, bank, real=None):
     """voice: float32 samples at 16 kHz. Returns the augmented mixture."""
     y = voice.astype(np.float64)
     n = y.size
@@ -45,14 +75,13 @@ def augment(voice, rng, bank):
         y = sosfilt(butter(2, [lo, hi], "bandpass", fs=RATE, output="sos"), y)
     v = rms(y)
     if bank is not None and rng.random() < 0.75:
-        clip = bank[int(rng.integers(len(bank)))]
-        if clip.size > n:
-            s = int(rng.integers(0, clip.size - n))
-            acc = clip[s:s + n].astype(np.float64)
-        else:
-            acc = np.resize(clip, n).astype(np.float64)
         snr = rng.uniform(-6, 18) if rng.random() < 0.8 else rng.uniform(18, 30)
-        y = y + acc * (v / rms(acc)) * 10 ** (-snr / 20)
+        if real is not None and rng.random() < REAL_SHARE:
+            y, level, acc = real_backing(y, rng, real)
+        else:
+            level, _ = excerpt(bank[int(rng.integers(len(bank)))], n, rng)
+            acc = level
+        y = y + acc * (v / rms(level)) * 10 ** (-snr / 20)
     if rng.random() < 0.5:
         noise = rng.standard_normal(n) if rng.random() < 0.5 else pink(n, rng)
         snr = rng.uniform(5, 40)

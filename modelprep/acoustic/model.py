@@ -97,3 +97,38 @@ def export(net, path):
     torch.onnx.export(net, (dummy,), path, input_names=["input"], output_names=["logits"],
                       dynamic_axes={"input": {1: "samples"}, "logits": {1: "frames"}},
                       opset_version=17, do_constant_folding=True)
+
+
+def load_onnx(net, path):
+    """Start from an exported network: ONNX export folds each batch norm into
+    the convolution before it, so the convolutions take the folded weights
+    and the norms become identities (train them with `freeze_norms`)."""
+    import onnx
+    from onnx import numpy_helper
+
+    init = {i.name: torch.from_numpy(numpy_helper.to_array(i).copy()) for i in onnx.load(path).graph.initializer}
+    folded = [init[k] for k in sorted((k for k in init if k.startswith("onnx::Conv_")),
+                                      key=lambda k: int(k.rsplit("_", 1)[1]))]
+    convs = [net.inp[0]] + [b.conv for b in net.blocks]
+    norms = [net.inp[1]] + [b.norm for b in net.blocks]
+    if len(folded) != 2 * len(convs):
+        raise ValueError(f"{path}: {len(folded)} folded tensors for {len(convs)} convolutions")
+    with torch.no_grad():
+        for k, (conv, norm) in enumerate(zip(convs, norms)):
+            conv.weight.copy_(folded[2 * k])
+            conv.bias.copy_(folded[2 * k + 1])
+            norm.weight.fill_(1.0)
+            norm.bias.zero_()
+            norm.running_mean.zero_()
+            norm.running_var.fill_(1.0 - norm.eps)
+        net.out.weight.copy_(init["out.weight"])
+        net.out.bias.copy_(init["out.bias"])
+    return net
+
+
+def freeze_norms(net):
+    """Keep every batch norm on its running statistics (call after net.train())."""
+    for m in net.modules():
+        if isinstance(m, nn.BatchNorm1d):
+            m.eval()
+    return net

@@ -16,11 +16,17 @@ the first word CTC wants blank where the frames look like any other lead-in,
 so after a rest longer than the network can see, the two pull against each
 other and the word may start up to about half the lead-in early. Songs rest
 longer than the voices do, so some rests are lengthened at training time.
+
+Fine-tuning (--init-onnx models/data/acoustic.onnx --real work/real): starts
+from an exported network (its batch norms folded, so they stay frozen) and
+adds real recordings as backing, raw and as the separation's vocal stem
+(real_bank.py, augment.py), so that instruments alone read as blank.
 """
 import argparse
 import glob
 import json
 import os
+import shutil
 import sys
 import time
 
@@ -41,13 +47,14 @@ LEAD_IN = 12800  # samples of silence before a word that are "|"
 class Voices(torch.utils.data.IterableDataset):
     """Endless stream of batches of augmented voices, about `seconds` of audio each."""
 
-    def __init__(self, items, bank_path, seconds, seed):
-        self.items, self.bank_path, self.seconds, self.seed = items, bank_path, seconds, seed
+    def __init__(self, items, bank_path, seconds, seed, real=""):
+        self.items, self.bank_path, self.seconds, self.seed, self.real = items, bank_path, seconds, seed, real
 
     def __iter__(self):
         info = torch.utils.data.get_worker_info()
         rng = np.random.default_rng(self.seed + (info.id if info else 0))
         bank = np.load(self.bank_path, mmap_mode="r")
+        real = load_real(self.real)
         audio = {}
         while True:
             # Bucket: sample 256 items, sort by length, cut into batches.
@@ -69,18 +76,30 @@ class Voices(torch.utils.data.IterableDataset):
                     v = audio[shard][a:z].astype(np.float32) / 32768
                     if spans and rng.random() < 0.5:
                         v, spans = lengthen_rest(v, spans, rng)
-                    xs.append(augment.augment(v, rng, bank))
+                    xs.append(augment.augment(v, rng, bank, real))
                     ys.append(ids)
                     ws.append(spans)
                 yield collate(xs, ys, ws)
 
 
+def load_real(prefix):
+    """The paired banks of real_bank.py (mix, separated vocal stem or None), or None."""
+    if not prefix:
+        return None
+    sep = prefix + ".sep.npy"
+    return (np.load(prefix + ".mix.npy", mmap_mode="r"),
+            np.load(sep, mmap_mode="r") if os.path.exists(sep) else None)
+
+
+REST_SECONDS = [1.0, 6.0]  # shortest and longest rest inserted
+
+
 def lengthen_rest(v, spans, rng):
-    """Insert 1-6 s of silence before the first word, between two words or
+    """Insert 1-6 s (REST_SECONDS) of silence before the first word, between two words or
     after the last (accompaniment and noise are added over it afterwards)."""
     w = int(rng.integers(-1, len(spans)))
     at = 0 if w < 0 else v.size if w == len(spans) - 1 else (spans[w][1] + spans[w + 1][0]) // 2
-    extra = int(rng.uniform(1.0, 6.0) * RATE)
+    extra = int(rng.uniform(*REST_SECONDS) * RATE)
     v = np.concatenate([v[:at], np.zeros(extra, np.float32), v[at:]])
     return v, [[a + extra * (a >= at), b + extra * (b >= at)] for a, b in spans]
 
@@ -167,9 +186,13 @@ def main():
     ap.add_argument("--batch-seconds", type=float, default=120)
     ap.add_argument("--checkpoint-minutes", type=float, default=10)
     ap.add_argument("--resume", default="")
+    ap.add_argument("--init-onnx", default="", help="start from this exported network (norms frozen)")
+    ap.add_argument("--real", default="", help="prefix of real_bank.py's banks: real recordings as backing")
+    ap.add_argument("--longest-rest", type=float, default=6.0, help="seconds")
     ap.add_argument("--frame-weight", type=float, default=0.5, help="weight of the per-frame cross-entropy")
     a = ap.parse_args()
     torch.set_num_threads(a.threads)
+    REST_SECONDS[1] = a.longest_rest
     torch.manual_seed(0)
     os.makedirs(a.out, exist_ok=True)
 
@@ -177,16 +200,19 @@ def main():
     ndev = min(150, len(items) // 10)
     dev, train = items[:ndev], items[ndev:]
     print(f"{len(train)} training voices, {len(dev)} dev", flush=True)
-    loader = torch.utils.data.DataLoader(Voices(train, a.bank, a.batch_seconds, 7), batch_size=None,
+    loader = torch.utils.data.DataLoader(Voices(train, a.bank, a.batch_seconds, 7, a.real), batch_size=None,
                                          num_workers=1, prefetch_factor=4)
     dev_rng = np.random.default_rng(99)
     bank = np.load(a.bank, mmap_mode="r")
-    dev_batch = collate([augment.augment(np.load(s, mmap_mode="r")[x:z].astype(np.float32) / 32768, dev_rng, bank)
+    real = load_real(a.real)
+    dev_batch = collate([augment.augment(np.load(s, mmap_mode="r")[x:z].astype(np.float32) / 32768, dev_rng, bank, real)
                          for s, x, z, _, _ in dev], [d[3] for d in dev], [d[4] for d in dev])
 
     net = model.AcousticNet()
     if a.resume:
         net.load_state_dict(torch.load(a.resume))
+    if a.init_onnx:
+        model.load_onnx(net, a.init_onnx)
     opt = torch.optim.AdamW(net.parameters(), lr=a.lr, weight_decay=1e-2)
     ctc = nn.CTCLoss(blank=BLANK, zero_infinity=True)
     framewise = nn.CrossEntropyLoss(ignore_index=IGNORE)
@@ -203,6 +229,8 @@ def main():
         for g in opt.param_groups:
             g["lr"] = lr
         net.train()
+        if a.init_onnx:
+            model.freeze_norms(net)
         logits = net(x, frames)
         logp = logits.log_softmax(-1).transpose(0, 1)
         loss = ctc(logp, targets, frames, lengths)
@@ -242,6 +270,7 @@ def checkpoint(net, dev_batch, out, step):
             leads += int(lead.sum())
     torch.save(net.state_dict(), os.path.join(out, "acoustic.pt"))
     model.export(net, os.path.join(out, "acoustic.onnx"))
+    shutil.copyfile(os.path.join(out, "acoustic.onnx"), os.path.join(out, f"acoustic-{step}.onnx"))
     print(f"checkpoint step {step}: dev label error rate {errs / total:.3f}, "
           f"lead-in frames read as \"|\" {lead_hits / max(leads, 1):.3f} of {leads}", flush=True)
 

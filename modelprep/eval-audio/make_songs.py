@@ -156,6 +156,29 @@ def song(tts, rng, lines, voice, centre_lead):
     return vocals * scale, accomp * scale, words, ratio_db
 
 
+def write_song(d, vocals, accomp, words):
+    """One song folder: the stems, their mix, lyrics.txt (a line per sung
+    line, from each word's "line") and words.json."""
+    os.makedirs(d, exist_ok=True)
+    wavfile.write(os.path.join(d, "vocals.wav"), SR, vocals)
+    wavfile.write(os.path.join(d, "accomp.wav"), SR, accomp)
+    wavfile.write(os.path.join(d, "mix.wav"), SR, vocals + accomp)
+    lines = {}
+    for w in words:
+        lines.setdefault(w["line"], []).append(w["text"])
+    with open(os.path.join(d, "lyrics.txt"), "w", encoding="utf-8") as f:
+        f.write("\n".join(" ".join(line) for line in lines.values()) + "\n")
+    with open(os.path.join(d, "words.json"), "w", encoding="utf-8") as f:
+        json.dump(words, f, ensure_ascii=False, indent=0)
+
+
+def write_summary(out, summary):
+    with open(os.path.join(out, "songs.json"), "w") as f:
+        json.dump(summary, f, indent=1)
+    print(f"{len(summary)} songs, {sum(s['seconds'] for s in summary) / 60:.1f} min, "
+          f"{sum(s['words'] for s in summary)} words")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
@@ -181,23 +204,11 @@ def main():
         voice = voices[i % len(voices)]
         centre_lead = i % 3 == 2
         vocals, accomp, words, ratio = song(tts, rng, lines, voice, centre_lead)
-        d = os.path.join(a.out, f"{i:03d}")
-        os.makedirs(d, exist_ok=True)
-        wavfile.write(os.path.join(d, "vocals.wav"), SR, vocals)
-        wavfile.write(os.path.join(d, "accomp.wav"), SR, accomp)
-        wavfile.write(os.path.join(d, "mix.wav"), SR, vocals + accomp)
-        with open(os.path.join(d, "lyrics.txt"), "w", encoding="utf-8") as f:
-            f.write("\n".join(" ".join(w for w, _ in line) for line in lines) + "\n")
-        with open(os.path.join(d, "words.json"), "w", encoding="utf-8") as f:
-            json.dump(words, f, ensure_ascii=False, indent=0)
+        write_song(os.path.join(a.out, f"{i:03d}"), vocals, accomp, words)
         summary.append({"song": f"{i:03d}", "voice": voice, "centre_lead": centre_lead,
                         "vocal_to_accomp_db": round(ratio, 2), "seconds": round(vocals.shape[0] / SR, 1),
                         "words": len(words)})
-    with open(os.path.join(a.out, "songs.json"), "w") as f:
-        json.dump(summary, f, indent=1)
-    print(f"{len(summary)} songs, {sum(s['seconds'] for s in summary) / 60:.1f} min, "
-          f"{sum(s['words'] for s in summary)} words")
-
+    write_summary(a.out, summary)
 
 if __name__ == "__main__":
     main()

@@ -88,6 +88,29 @@ def positions(truth):
     return out
 
 
+def breaks(truth):
+    """Instrumental stretches: before the first word and between two lines."""
+    out = [(0.0, truth[0]["start"])]
+    for prev, t in zip(truth, truth[1:]):
+        if t["line"] != prev["line"]:
+            out.append((prev["end"], t["start"]))
+    return out
+
+
+def in_breaks(result, truth, tolerance=0.3):
+    """Per word: whether its predicted onset lies inside an instrumental break,
+    more than `tolerance` before the break ends (a line started in the music)."""
+    spans = breaks(truth)
+    return [any(a <= w[0] < b - tolerance for a, b in spans) for w in result["words"]]
+
+
+def word_ids_of(lex, word):
+    """A word's label ids: from its own syllables when the song lists them
+    (real-backing songs use held-out words), else from the lexicon."""
+    sylls = word.get("syllables") or lex[kv.normalise_key(word["text"])]
+    return kv.word_ids(sylls)
+
+
 def summary(errs):
     signed = np.array(errs)
     e = np.abs(signed)
@@ -109,7 +132,7 @@ def main():
     conds = ["mix", "separated vocals", "true vocals", "mono song: separated vocals", "flat scores (mix)",
              "even spread"]
     errs = {c: [] for c in conds}
-    where = []
+    where, music = [], {c: [] for c in conds}
     sep = {k: [] for k in ("mix_acc", "mix_voc", "net_acc", "net_voc", "mono_mix_acc", "mono_mix_voc",
                            "mono_net_acc", "mono_net_voc")}
     speed = {"sep_rtf": [], "sep_load_s": [], "emis_rtf": [], "acoustic_load_s": [], "align_s_per_min": []}
@@ -120,7 +143,7 @@ def main():
             acc = wavfile.read(os.path.join(d, "accomp.wav"))[1]
             voc = wavfile.read(os.path.join(d, "vocals.wav"))[1]
             truth = json.load(open(os.path.join(d, "words.json"), encoding="utf-8"))
-            ids = [kv.word_ids(lex[kv.normalise_key(w["text"])]) for w in truth]
+            ids = [word_ids_of(lex, w) for w in truth]
             where.extend(positions(truth))
             inst, vv, t = run_separate(a.tool, a.separator, mix, tmp)
             record_sdrs(sep, "", acc, voc, mix, inst, vv)
@@ -135,18 +158,25 @@ def main():
             for c, (model, audio) in inputs.items():
                 r = run_align(a.tool, model, audio, ids, a.threads, tmp)
                 errs[c].extend(onset_errors(r, truth))
+                music[c].extend(in_breaks(r, truth))
                 if c == "mix":
                     speed["emis_rtf"].append(r["emissions_s"] / r["audio_s"])
                     speed["acoustic_load_s"].append(r["load_s"])
                     speed["align_s_per_min"].append(r["align_s"] / r["audio_s"] * 60)
-            errs["even spread"].extend(onset_errors({"words": even_spread(ids, mix.shape[0] / 44100)}, truth))
+            spread = {"words": even_spread(ids, mix.shape[0] / 44100)}
+            errs["even spread"].extend(onset_errors(spread, truth))
+            music["even spread"].extend(in_breaks(spread, truth))
             print(f"{os.path.basename(d)}: accomp {sep['net_acc'][-1]:.2f} dB (mix {sep['mix_acc'][-1]:.2f}), "
                   f"mix onset MAE {np.mean(np.abs(errs['mix'][-len(truth):])):.3f} s", flush=True)
     by_position = {}
     for c in ("separated vocals", "mix"):
         for p in sorted(set(where)):
             by_position[f"{c}: {p}"] = summary([e for e, w in zip(errs[c], where) if w == p])
+    later = [w != "first word of the song" for w in where]
     res = {"songs": len(songs), "alignment": {c: summary(e) for c, e in errs.items()},
+           "alignment_without_first_words": {c: summary([x for x, k in zip(e, later) if k]) for c, e in errs.items()},
+           "onsets_in_breaks": {c: {"all": int(sum(m)), "without_first_words": int(sum(x for x, k in zip(m, later) if k))}
+                                for c, m in music.items()},
            "alignment_by_position": by_position,
            "separation_sdr_db": {k: float(np.mean(v)) for k, v in sep.items()},
            "speed": {k: float(np.median(v)) for k, v in speed.items()},
@@ -154,6 +184,21 @@ def main():
     with open(os.path.join(a.songs, "results.json"), "w") as f:
         json.dump(res, f, indent=1)
     print(json.dumps(res, indent=1))
+    print(table(res))
+
+
+def table(res):
+    """The figures of the main conditions as a Markdown table."""
+    rows = ["| aligned on | first words | words | mean | median | within 0.3 s | within 0.1 s | onsets in breaks |",
+            "|---|---|---|---|---|---|---|---|"]
+    for c in ("separated vocals", "mix", "true vocals", "even spread"):
+        for key, label, breaks_key in (("alignment", "with", "all"),
+                                       ("alignment_without_first_words", "without", "without_first_words")):
+            s = res[key][c]
+            rows.append(f"| {c} | {label} | {s['words']} | {s['mae_s']:.3f} s | {s['median_s']:.3f} s | "
+                        f"{100 * s['within_0.3s']:.1f} % | {100 * s['within_0.1s']:.1f} % | "
+                        f"{res['onsets_in_breaks'][c][breaks_key]} |")
+    return "\n".join(rows)
 
 
 if __name__ == "__main__":

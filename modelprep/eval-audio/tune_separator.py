@@ -1,7 +1,14 @@
 """Compare settings of the centre-mask network on the tuning songs (never the
 test songs): SDR of accompaniment and vocals, stereo and mono.
 
-usage: tune_separator.py SONGS_DIR"""
+usage: tune_separator.py SONGS_DIR [VARIANT...]
+       tune_separator.py --real SONGS_DIR --tool vnk-audio-eval --acoustic ACOUSTIC.onnx [VARIANT...]
+
+--real: on songs over real recordings (make_real_songs.py --role validation),
+each variant is built as a graph and run through the program's separation
+and alignment: what it leaves of the instruments in the vocals during the
+instrumental breaks (dB against the mix there), the vocal SDR, and word
+onsets on the separated vocals (first words left out, onsets in breaks)."""
 import glob
 import json
 import os
@@ -41,10 +48,62 @@ VARIANTS = {
     "freq 5": {"freq_bins": 5},
     "band 100-12k": {"low_hz": 100.0, "high_hz": 12000.0},
     "band 200-8k": {"low_hz": 200.0, "high_hz": 8000.0},
+    "band 300-5k": {"high_hz": 5000.0},
+    "time 15": {"time_frames": 15},
+    "thr 0.8 time 9": {"threshold": 0.8, "time_frames": 9},
+    "thr 0.9 time 9": {"threshold": 0.9, "time_frames": 9},
+    "thr 0.9": {"threshold": 0.9},
+    "thr 0.8 band 300-5k": {"threshold": 0.8, "high_hz": 5000.0},
+    "thr 0.9 band 300-5k": {"threshold": 0.9, "high_hz": 5000.0},
 }
 
 
+def real_main(argv):
+    import argparse
+    import tempfile
+
+    import onnx
+    import run_eval
+
+    ap = argparse.ArgumentParser()
+    ap.add_argument("songs")
+    ap.add_argument("--tool", required=True)
+    ap.add_argument("--acoustic", required=True)
+    ap.add_argument("variants", nargs="*")
+    a = ap.parse_intermixed_args(argv)
+    songs = sorted(glob.glob(os.path.join(a.songs, "[0-9]*")))
+    res = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        for name in a.variants or ["default"]:
+            net = os.path.join(tmp, "sep.onnx")
+            onnx.save(centre_mask.build(VARIANTS[name]), net)
+            leak, sdrs, errs, music = [], [], [], 0
+            for d in songs:
+                mix = wavfile.read(os.path.join(d, "mix.wav"))[1]
+                voc = wavfile.read(os.path.join(d, "vocals.wav"))[1]
+                truth = json.load(open(os.path.join(d, "words.json"), encoding="utf-8"))
+                _, vv, _ = run_eval.run_separate(a.tool, net, mix, tmp)
+                quiet = np.zeros(mix.shape[0], bool)
+                for s, e in run_eval.breaks(truth)[1:]:
+                    quiet[int((s + 1.0) * 44100):int(e * 44100)] = True  # after the reverb tail
+                leak.append(10 * np.log10(np.sum(vv[quiet] ** 2) / (np.sum(mix[quiet] ** 2) + 1e-12) + 1e-12))
+                sdrs.append(separation.sdr(voc, vv))
+                ids = [run_eval.word_ids_of(None, w) for w in truth]
+                r = run_eval.run_align(a.tool, a.acoustic, vv.mean(1), ids, 2, tmp)
+                errs += run_eval.onset_errors(r, truth)[1:]
+                music += sum(run_eval.in_breaks(r, truth)[1:])
+            s = run_eval.summary(errs)
+            res[name] = {"break_leak_db": float(np.mean(leak)), "vocal_sdr_db": float(np.mean(sdrs)),
+                         "onsets_in_breaks": music, **s}
+            print(f"{name:36s} leak {res[name]['break_leak_db']:6.2f} dB  vocals {res[name]['vocal_sdr_db']:5.2f} dB  "
+                  f"mean {s['mae_s']:.3f} s  within 0.3 s {100 * s['within_0.3s']:.1f} %  in breaks {music}",
+                  flush=True)
+    print(json.dumps(res))
+
+
 def main():
+    if sys.argv[1:2] == ["--real"]:
+        return real_main(sys.argv[2:])
     songs = sorted(glob.glob(os.path.join(sys.argv[1], "[0-9]*")))
     only = sys.argv[2:] or list(VARIANTS)
     res = {}
