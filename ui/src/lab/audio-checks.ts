@@ -307,3 +307,27 @@ export async function karaokeExportChecks(acc: Blob, voc: Blob, m4a = false): Pr
   }
   return { checks: c.list, saved };
 }
+
+/**
+ * Milliseconds of each stage of a song's analysis, run here one after the
+ * other (the worker runs the same code), and the worker's whole run.
+ */
+export async function analysisStages(song: Blob): Promise<Record<string, number>> {
+  const { analyseFrames, peakEnvelope, toPcm16k } = await import("../lib/audio/analyse");
+  const { eachSample, withAudioTrack } = await import("../lib/audio/decoded");
+  const out: Record<string, number> = {};
+  const time = async <T>(name: string, run: () => Promise<T> | T): Promise<T> => {
+    const t0 = performance.now();
+    const value = await run();
+    out[name] = Math.round(performance.now() - t0);
+    return value;
+  };
+  await time("worker_ms", () => analyseAudio(song));
+  await time("toolkit_decoder_only_ms", () => withAudioTrack(song, (track) => eachSample(track, () => {})));
+  await time("decode_via_toolkit_decoder_ms", () => decodeMono(song, false));
+  const mono = await time("decode_ms", () => decodeMono(song));
+  await time("frames_ms", () => analyseFrames(mono.samples, mono.rate, mono.duration));
+  await time("peaks_ms", () => peakEnvelope(mono.samples, mono.rate, mono.duration));
+  await time("pcm16k_ms", () => toPcm16k(mono.samples, mono.rate));
+  return out;
+}
