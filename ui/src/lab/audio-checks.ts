@@ -323,6 +323,16 @@ export async function analysisStages(song: Blob): Promise<Record<string, number>
     return value;
   };
   await time("worker_ms", () => analyseAudio(song));
+  const { ALL_FORMATS, BlobSource, EncodedPacketSink, Input } = await import("mediabunny");
+  await time("packets_via_blob_reads_ms", async () => {
+    const input = new Input({ source: new BlobSource(song), formats: ALL_FORMATS });
+    try {
+      for await (const packet of new EncodedPacketSink((await input.getPrimaryAudioTrack())!).packets()) void packet;
+    } finally {
+      input.dispose();
+    }
+  });
+  await time("read_whole_ms", () => song.arrayBuffer());
   await time("toolkit_decoder_only_ms", () => withAudioTrack(song, (track) => eachSample(track, () => {})));
   await time("decode_via_toolkit_decoder_ms", () => decodeMono(song, false));
   const mono = await time("decode_ms", () => decodeMono(song));
