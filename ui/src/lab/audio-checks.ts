@@ -333,6 +333,25 @@ export async function analysisStages(song: Blob): Promise<Record<string, number>
     }
   });
   await time("read_whole_ms", () => song.arrayBuffer());
+  const { readBlob } = await import("../lib/audio/read-blob");
+  await time("read_in_slices_ms", () => readBlob(song));
+  await time("read_stream_ms", async () => {
+    const reader = song.stream().getReader();
+    while (!(await reader.read()).done);
+  });
+  const inMemory = new Blob([await song.arrayBuffer()]);
+  await time("read_whole_again_ms", () => inMemory.arrayBuffer());
+  await time("packets_from_memory_ms", async () => {
+    const { BufferSource } = await import("mediabunny");
+    const input = new Input({ source: new BufferSource(await inMemory.arrayBuffer()), formats: ALL_FORMATS });
+    const t0 = performance.now();
+    try {
+      for await (const packet of new EncodedPacketSink((await input.getPrimaryAudioTrack())!).packets()) void packet;
+    } finally {
+      input.dispose();
+      out.packets_only_ms = Math.round(performance.now() - t0);
+    }
+  });
   await time("toolkit_decoder_only_ms", () => withAudioTrack(song, (track) => eachSample(track, () => {})));
   await time("decode_via_toolkit_decoder_ms", () => decodeMono(song, false));
   const mono = await time("decode_ms", () => decodeMono(song));

@@ -3,14 +3,15 @@
 // dies with "free(): invalid pointer"), while interleaved copies work, so
 // samples are always read interleaved.
 //
-// Files are read into memory in one go where they are not huge: the toolkit
-// reads a Blob 64 KiB at a time, and each Blob read costs WebKitGTK about a
-// millisecond or more (a 5-minute WAV took 9 s that way).
+// Files are read into memory first where they are not huge: the toolkit
+// reads a Blob 64 KiB at a time, and each Blob read costs WebKitGTK several
+// milliseconds (a 5-minute WAV took 4–9 s that way; see read-blob.ts).
 import {
   ALL_FORMATS, AudioSampleSink, BlobSource, BufferSource, Input, type AudioSample, type InputAudioTrack, type Source,
 } from "mediabunny";
 
 import { NO_AUDIO_TRACK } from "./no-audio";
+import { readBlob } from "./read-blob";
 
 export { NO_AUDIO_TRACK };
 
@@ -27,7 +28,7 @@ export const WHOLE_READ_LIMIT = 512 * 2 ** 20;
 
 /** The toolkit's source for `file`. */
 export async function sourceOf(file: Blob): Promise<Source> {
-  return file.size <= WHOLE_READ_LIMIT ? new BufferSource(await file.arrayBuffer()) : new BlobSource(file);
+  return file.size <= WHOLE_READ_LIMIT ? new BufferSource(await readBlob(file)) : new BlobSource(file);
 }
 
 /**
