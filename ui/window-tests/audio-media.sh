@@ -60,6 +60,8 @@ for set in "$@"; do
       ff -i song.wav -c:a aac -b:a 160k one.m4a
       ff -stream_loop 23 -i one.m4a -c copy bench-song.m4a
       rm one.m4a
+      # A 5-minute song as 16-bit WAV, for the analysis's stage timings.
+      ff -stream_loop 29 -i song.wav -c copy long.wav
       ;;
   esac
 done

@@ -103,11 +103,13 @@ export const checks = [
   ],
   ...(bench
     ? [[
-        "audio: benchmarks on a 4-minute song",
+        "audio: benchmarks on a 4-minute song, analysis stages on a 5-minute one",
         async ({ page, artifacts }) => {
           const figures = await page.evaluate(async () => {
             const song = await (await fetch("/_audio-fixtures/bench-song.m4a")).blob();
-            return (await window.__vnkLab("audio-checks")).benchAudio(song);
+            const long = await (await fetch("/_audio-fixtures/long.wav")).blob();
+            const lab = await window.__vnkLab("audio-checks");
+            return { ...(await lab.benchAudio(song)), ...(await lab.analysisStages(long)) };
           });
           console.log(`        chromium audio: ${JSON.stringify(figures)}`);
           writeFileSync(join(artifacts, "audio-bench.json"), JSON.stringify(figures, null, 1));

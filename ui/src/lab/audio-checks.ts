@@ -307,3 +307,56 @@ export async function karaokeExportChecks(acc: Blob, voc: Blob, m4a = false): Pr
   }
   return { checks: c.list, saved };
 }
+
+/**
+ * Milliseconds of each stage of a song's analysis, run here one after the
+ * other (the worker runs the same code), and the worker's whole run.
+ */
+export async function analysisStages(song: Blob): Promise<Record<string, number>> {
+  const { analyseFrames, peakEnvelope, toPcm16k } = await import("../lib/audio/analyse");
+  const { eachSample, withAudioTrack } = await import("../lib/audio/decoded");
+  const out: Record<string, number> = {};
+  const time = async <T>(name: string, run: () => Promise<T> | T): Promise<T> => {
+    const t0 = performance.now();
+    const value = await run();
+    out[name] = Math.round(performance.now() - t0);
+    return value;
+  };
+  await time("worker_ms", () => analyseAudio(song));
+  const { ALL_FORMATS, BlobSource, EncodedPacketSink, Input } = await import("mediabunny");
+  await time("packets_via_blob_reads_ms", async () => {
+    const input = new Input({ source: new BlobSource(song), formats: ALL_FORMATS });
+    try {
+      for await (const packet of new EncodedPacketSink((await input.getPrimaryAudioTrack())!).packets()) void packet;
+    } finally {
+      input.dispose();
+    }
+  });
+  await time("read_whole_ms", () => song.arrayBuffer());
+  const { readBlob } = await import("../lib/audio/read-blob");
+  await time("read_in_slices_ms", () => readBlob(song));
+  await time("read_stream_ms", async () => {
+    const reader = song.stream().getReader();
+    while (!(await reader.read()).done);
+  });
+  const inMemory = new Blob([await song.arrayBuffer()]);
+  await time("read_whole_again_ms", () => inMemory.arrayBuffer());
+  await time("packets_from_memory_ms", async () => {
+    const { BufferSource } = await import("mediabunny");
+    const input = new Input({ source: new BufferSource(await inMemory.arrayBuffer()), formats: ALL_FORMATS });
+    const t0 = performance.now();
+    try {
+      for await (const packet of new EncodedPacketSink((await input.getPrimaryAudioTrack())!).packets()) void packet;
+    } finally {
+      input.dispose();
+      out.packets_only_ms = Math.round(performance.now() - t0);
+    }
+  });
+  await time("toolkit_decoder_only_ms", () => withAudioTrack(song, (track) => eachSample(track, () => {})));
+  await time("decode_via_toolkit_decoder_ms", () => decodeMono(song, false));
+  const mono = await time("decode_ms", () => decodeMono(song));
+  await time("frames_ms", () => analyseFrames(mono.samples, mono.rate, mono.duration));
+  await time("peaks_ms", () => peakEnvelope(mono.samples, mono.rate, mono.duration));
+  await time("pcm16k_ms", () => toPcm16k(mono.samples, mono.rate));
+  return out;
+}

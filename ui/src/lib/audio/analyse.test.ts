@@ -114,3 +114,25 @@ describe("analysis pieces", () => {
     want.forEach((v, i) => expect(out[i]).toBeCloseTo(v, 6));
   });
 });
+
+describe("analyseSamples stays bit for bit what it was", () => {
+  /** FNV-1a of the arrays' bytes. */
+  function digest(...arrays: Float32Array[]): string {
+    let h = 0x811c9dc5;
+    for (const a of arrays) {
+      const b = new Uint8Array(a.buffer, a.byteOffset, a.byteLength);
+      for (let i = 0; i < b.length; i++) h = Math.imul(h ^ b[i]!, 0x01000193) >>> 0;
+    }
+    return h.toString(16);
+  }
+
+  // Digests of the analysis as first written (per-block twiddle reads, bounds checked per sample).
+  it.each([
+    [4, 44100, ["b3009de2", "4594830b", "b73120b8", "482c3223", "f24babaf"]],
+    [3, 48000, ["9eb4696f", "d8997bc7", "e06e6d18", "9f603e8", "1fb152c9"]],
+    [2, 22050, ["4545cc2f", "afc204ba", "4f807677", "31b83e21", "6393cd45"]],
+  ])("%i s of thumps at %i Hz: bars, envelopes, strikes, peaks, pcm16k", (seconds, rate, want) => {
+    const a = analyseSamples(thumps(seconds, rate, 0.5), rate, seconds);
+    expect([digest(a.bars), digest(a.bass, a.kick, a.shake), digest(a.strikes), digest(a.peaks), digest(a.pcm16k)]).toEqual(want);
+  });
+});

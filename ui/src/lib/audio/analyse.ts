@@ -64,9 +64,13 @@ export function analyseFrames(samples: Float32Array, rate: number, duration: num
   for (let k = 0; k < frames; k++) {
     // The window is centred on the frame's time, k / 30 s.
     const start = Math.floor((k * rate) / FRAME_RATE) - WINDOW / 2;
-    for (let i = 0; i < WINDOW; i++) {
-      const s = start + i;
-      x[i] = s >= 0 && s < n ? samples[s]! * window[i]! : 0;
+    if (start >= 0 && start + WINDOW <= n) {
+      for (let i = 0; i < WINDOW; i++) x[i] = samples[start + i]! * window[i]!;
+    } else {
+      for (let i = 0; i < WINDOW; i++) {
+        const s = start + i;
+        x[i] = s >= 0 && s < n ? samples[s]! * window[i]! : 0;
+      }
     }
     fft.forward(x, re, im);
     let low = 0;

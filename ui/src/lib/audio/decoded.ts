@@ -2,9 +2,16 @@
 // corrupts the heap when it copies into a planar layout (the web process
 // dies with "free(): invalid pointer"), while interleaved copies work, so
 // samples are always read interleaved.
-import { ALL_FORMATS, AudioSampleSink, BlobSource, Input, type AudioSample, type InputAudioTrack } from "mediabunny";
+//
+// Files are read into memory first where they are not huge: the toolkit
+// reads a Blob 64 KiB at a time, and each Blob read costs WebKitGTK several
+// milliseconds (a 5-minute WAV took 4–9 s that way; see read-blob.ts).
+import {
+  ALL_FORMATS, AudioSampleSink, BlobSource, BufferSource, Input, type AudioSample, type InputAudioTrack, type Source,
+} from "mediabunny";
 
 import { NO_AUDIO_TRACK } from "./no-audio";
+import { readBlob } from "./read-blob";
 
 export { NO_AUDIO_TRACK };
 
@@ -16,12 +23,20 @@ export function interleaved(sample: AudioSample, scratch?: Float32Array<ArrayBuf
   return out;
 }
 
+/** The largest file read into memory whole; larger ones are read piece by piece. */
+export const WHOLE_READ_LIMIT = 512 * 2 ** 20;
+
+/** The toolkit's source for `file`. */
+export async function sourceOf(file: Blob): Promise<Source> {
+  return file.size <= WHOLE_READ_LIMIT ? new BufferSource(await readBlob(file)) : new BlobSource(file);
+}
+
 /**
  * Opens `file`, hands its primary audio track to `read` and releases the
  * file in every case; a file without audio fails with NO_AUDIO_TRACK.
  */
 export async function withAudioTrack<T>(file: Blob, read: (track: InputAudioTrack, input: Input) => Promise<T>): Promise<T> {
-  const input = new Input({ source: new BlobSource(file), formats: ALL_FORMATS });
+  const input = new Input({ source: await sourceOf(file), formats: ALL_FORMATS });
   try {
     const track = await input.getPrimaryAudioTrack();
     if (!track) throw new Error(NO_AUDIO_TRACK);

@@ -1,10 +1,12 @@
 // Decoding a whole file with the page's Web Audio (main thread only): the
 // way round where the engine's WebCodecs decoder fails on a track it claims
 // to read (WebKitGTK on MP3 and FLAC).
+import { readBlob } from "./read-blob";
+
 export const WEB_AUDIO_RATE = 44100;
 
 export async function decodeWithWebAudio(file: Blob, rate = WEB_AUDIO_RATE): Promise<AudioBuffer> {
-  return new OfflineAudioContext(1, 1, rate).decodeAudioData(await file.arrayBuffer());
+  return new OfflineAudioContext(1, 1, rate).decodeAudioData(await readBlob(file));
 }
 
 /**
