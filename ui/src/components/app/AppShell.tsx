@@ -2,13 +2,13 @@
 // system, the open and save shortcuts, and the window title.
 import { useEffect, useRef } from "react";
 import { Outlet, useLocation } from "react-router";
-import { useAtomValue, useStore } from "jotai";
+import { atom, useAtomValue, useStore } from "jotai";
 import { currentProject } from "@/lib/model/editor";
 import { isDesktop, NativeBridge } from "@/lib/native";
 import { lastOfBatch } from "@/lib/app/open-flow";
 import { saveOpenProject } from "@/lib/app/save";
 import { shortcutFor } from "@/lib/app/shortcuts";
-import { isProjectPath, windowTitle } from "@/lib/app/title";
+import { isProjectPath, PRODUCT, windowTitle } from "@/lib/app/title";
 import { useOpenProject } from "./use-open-project";
 
 function applyTitle(title: string) {
@@ -16,10 +16,13 @@ function applyTitle(title: string) {
   else document.title = title;
 }
 
+// The title on a project route, as text: an edit that keeps it re-renders nothing.
+const projectTitle = atom((get) => windowTitle(get(currentProject), true));
+
 export function AppShell() {
   const { pathname } = useLocation();
   const store = useStore();
-  const project = useAtomValue(currentProject);
+  const titleOnProject = useAtomValue(projectTitle);
   const openProject = useOpenProject();
   const onProject = isProjectPath(pathname);
 
@@ -48,11 +51,11 @@ export function AppShell() {
     applied.current = null;
   }, [pathname]);
   useEffect(() => {
-    const title = windowTitle(project, onProject);
+    const title = onProject ? titleOnProject : PRODUCT;
     if (title === applied.current) return;
     applied.current = title;
     applyTitle(title);
-  }, [project, onProject, pathname]);
+  }, [titleOnProject, onProject, pathname]);
 
   return <Outlet />;
 }

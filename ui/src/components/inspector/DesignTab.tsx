@@ -1,17 +1,18 @@
 // The design tab: the style's sections, drawn from the design table.
 import { useAtomValue } from "jotai";
 import { FieldRow, Section } from "@/components/controls";
-import { coverImage, currentProject } from "@/lib/model/editor";
+import { coverImage, currentMode, currentStyle } from "@/lib/model/editor";
 import type { Style } from "@/lib/model/schema";
 import { cn } from "@/lib/cn";
 import { ControlView } from "./ControlView";
 import { DESIGN_SECTIONS, visibleRows, type RowContext, type SectionSpec } from "./sections";
 
 export function DesignTab() {
-  const project = useAtomValue(currentProject);
+  const style = useAtomValue(currentStyle);
+  const mode = useAtomValue(currentMode);
   const cover = useAtomValue(coverImage);
-  if (!project) return <p className="p-3 text-xs text-muted-foreground">No project is open.</p>;
-  const context: RowContext = { style: project.style, media: project.mode === "video" ? "video" : cover ? "image" : null };
+  if (!style) return <p className="p-3 text-xs text-muted-foreground">No project is open.</p>;
+  const context: RowContext = { style, media: mode === "video" ? "video" : cover ? "image" : null };
   return (
     <div>
       {DESIGN_SECTIONS.map((section) => (

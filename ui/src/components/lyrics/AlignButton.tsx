@@ -3,20 +3,21 @@
 import { useAtomValue } from "jotai";
 import { Loader2, Wand2 } from "lucide-react";
 import { Button } from "@/components/ui/button";
-import { aligning, alignProgress, analysis, currentProject } from "@/lib/model/editor";
+import { aligning, alignProgress, analysis, currentLyrics, currentProject, hasProject, hasLines } from "@/lib/model/editor";
 import { autoAlign } from "@/lib/timing/auto";
 import { alignDisabled, alignLabel } from "./rules";
 import { useTimingEnv } from "./timing-env";
 
 export function AlignButton({ onAligned }: { onAligned?: () => void }) {
   const env = useTimingEnv();
-  const project = useAtomValue(currentProject);
+  const open = useAtomValue(hasProject);
+  const lyrics = useAtomValue(currentLyrics);
+  const timed = useAtomValue(hasLines);
   const ready = useAtomValue(analysis) !== null;
   const running = useAtomValue(aligning);
   const progress = useAtomValue(alignProgress);
-  const lyrics = project?.lyrics ?? "";
-  const label = alignLabel(progress, (project?.lines.length ?? 0) > 0);
-  const disabled = !project || alignDisabled({ analysisReady: ready, lyrics, aligning: running });
+  const label = alignLabel(progress, timed);
+  const disabled = !open || alignDisabled({ analysisReady: ready, lyrics, aligning: running });
 
   const run = async () => {
     const before = env.store.get(currentProject)?.lines;

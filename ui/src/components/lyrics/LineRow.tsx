@@ -43,7 +43,8 @@ export const LineRow = memo(function LineRow(props: LineRowProps) {
       data-realigning={realigning || undefined}
       onClick={() => props.onSelect(line)}
       className={cn(
-        "group relative flex cursor-pointer items-start gap-2 py-1.5 pl-3 pr-2 hover:bg-accent/40",
+        // Rows out of view skip layout and painting (a song has hundreds).
+        "group relative flex cursor-pointer items-start gap-2 py-1.5 pl-3 pr-2 hover:bg-accent/40 [content-visibility:auto] [contain-intrinsic-size:auto_40px]",
         active && "bg-primary/15 before:absolute before:inset-y-0 before:left-0 before:w-0.5 before:bg-primary",
         selected && !active && "bg-accent",
       )}

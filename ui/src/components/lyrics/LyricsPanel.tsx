@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useAtomValue } from "jotai";
 import type { PlaybackClock } from "@/lib/clock";
-import { currentLines } from "@/lib/model/editor";
+import { lineCount } from "@/lib/model/editor";
 import { LyricsText } from "./LyricsText";
 import { MoreMenu } from "./MoreMenu";
 import { openingView, viewAfterLines, type LyricsView } from "./rules";
@@ -12,7 +12,7 @@ import { TimedLines } from "./TimedLines";
 import { ViewSwitch } from "./ViewSwitch";
 
 export function LyricsPanel({ clock }: { clock: PlaybackClock }) {
-  const count = useAtomValue(currentLines).length;
+  const count = useAtomValue(lineCount);
   const [view, setView] = useState<LyricsView>(() => openingView(count));
   const seen = useRef(count);
   useEffect(() => {

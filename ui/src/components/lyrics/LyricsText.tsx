@@ -1,7 +1,7 @@
 // The "Text" view: the lyrics as one text (typing runs coalesce into one
 // undo step), the count of lines, and the align button.
 import { useAtomValue, useStore } from "jotai";
-import { analysis, currentProject, edit } from "@/lib/model/editor";
+import { analysis, currentLyrics, edit } from "@/lib/model/editor";
 import { AlignButton } from "./AlignButton";
 import { lineCountText } from "./rules";
 
@@ -15,7 +15,7 @@ export const LYRICS_PLACEHOLDER = [
 
 export function LyricsText({ onAligned }: { onAligned?: () => void }) {
   const store = useStore();
-  const lyrics = useAtomValue(currentProject)?.lyrics ?? "";
+  const lyrics = useAtomValue(currentLyrics);
   const ready = useAtomValue(analysis) !== null;
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-2 p-3">

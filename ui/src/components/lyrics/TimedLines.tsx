@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef } from "react";
 import { useAtomValue, useSetAtom } from "jotai";
 import type { PlaybackClock } from "@/lib/clock";
-import { activeLineId, aligning, currentProject, playing, selectedLineId } from "@/lib/model/editor";
+import { activeLineId, aligning, currentLines, currentRoman, currentStems, currentVocals, hasProject, playing, selectedLineId } from "@/lib/model/editor";
 import type { LyricLine } from "@/lib/model/schema";
 import { commitLineText, commitRoman, deleteLine, realignLine, toggleLineMute } from "./actions";
 import { LineRow } from "./LineRow";
@@ -19,7 +19,11 @@ function centre(list: HTMLElement, row: HTMLElement): void {
 
 export function TimedLines({ clock }: { clock: PlaybackClock }) {
   const env = useTimingEnv();
-  const project = useAtomValue(currentProject);
+  const open = useAtomValue(hasProject);
+  const lines = useAtomValue(currentLines);
+  const roman = useAtomValue(currentRoman);
+  const stems = useAtomValue(currentStems);
+  const vocals = useAtomValue(currentVocals);
   const active = useAtomValue(activeLineId);
   const selected = useAtomValue(selectedLineId);
   const select = useSetAtom(selectedLineId);
@@ -44,11 +48,11 @@ export function TimedLines({ clock }: { clock: PlaybackClock }) {
   const onRealign = useCallback((id: string) => void realignLine(env, id), [env]);
   const onDelete = useCallback((id: string) => deleteLine(env, id), [env]);
 
-  if (!project) return null;
-  const roman = project.style.text.roman;
+  if (!open || !vocals) return null;
+  const sound = { stems, vocals };
   return (
     <div ref={list} data-testid="timed-lines" className="relative min-h-0 flex-1 overflow-y-auto py-1">
-      {project.lines.map((line, i) => (
+      {lines.map((line, i) => (
         <LineRow
           key={line.id}
           line={line}
@@ -56,7 +60,7 @@ export function TimedLines({ clock }: { clock: PlaybackClock }) {
           active={line.id === active}
           selected={line.id === selected}
           roman={roman}
-          muted={lineMuteState(project, line)}
+          muted={lineMuteState(sound, line)}
           realigning={running === line.id}
           busy={running !== null}
           onSelect={onSelect}

@@ -60,13 +60,13 @@ export function lineMuteRange(line: LyricLine): MuteRange | null {
   return { start: Math.max(0, first.start - 0.05), end: last.end + 0.1 };
 }
 
-export function lineMuted(project: Project, line: LyricLine): boolean {
+export function lineMuted(project: Pick<Project, "vocals">, line: LyricLine): boolean {
   const range = lineMuteRange(line);
   return range !== null && coversRange(project.vocals.mutes, range);
 }
 
 /** Whether the line's vocals are muted; null without stems or words (no toggle). */
-export function lineMuteState(project: Project, line: LyricLine): boolean | null {
+export function lineMuteState(project: Pick<Project, "stems" | "vocals">, line: LyricLine): boolean | null {
   return project.stems && line.words.length > 0 ? lineMuted(project, line) : null;
 }
 

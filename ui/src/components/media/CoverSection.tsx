@@ -7,7 +7,7 @@ import { Section } from "@/components/controls";
 import { Button } from "@/components/ui/button";
 import { useTimingEnv } from "@/components/lyrics/timing-env";
 import { cn } from "@/lib/cn";
-import { coverImage, currentProject } from "@/lib/model/editor";
+import { coverImage, currentImageId, hasProject } from "@/lib/model/editor";
 import { CoverPicture } from "./CoverPicture";
 import { removeCover, setCover } from "./cover";
 
@@ -15,18 +15,19 @@ const CHECKERBOARD = "repeating-conic-gradient(rgba(255,255,255,0.06) 0% 25%, tr
 
 export function CoverSection() {
   const env = useTimingEnv();
-  const project = useAtomValue(currentProject);
+  const open = useAtomValue(hasProject);
+  const imageId = useAtomValue(currentImageId);
   const image = useAtomValue(coverImage);
   const chooser = useRef<HTMLInputElement>(null);
   const [over, setOver] = useState(false);
-  if (!project) return null;
+  if (!open) return null;
   const take = (file: File | undefined) => {
     if (file) void setCover(env, file);
   };
   return (
     <Section
       title="Cover image"
-      actions={project.imageId && (
+      actions={imageId && (
         <Button variant="ghost" size="xs" onClick={() => void removeCover(env)}>
           Remove image
         </Button>

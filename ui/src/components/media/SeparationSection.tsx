@@ -6,7 +6,7 @@ import { AudioLines } from "lucide-react";
 import { FieldRow, Section, Segmented, Slider } from "@/components/controls";
 import { Button } from "@/components/ui/button";
 import { useTimingEnv } from "@/components/lyrics/timing-env";
-import { currentProject, edit, separationStartedAt } from "@/lib/model/editor";
+import { currentAudioTrack, currentStems, currentVocals, edit, separationStartedAt } from "@/lib/model/editor";
 import type { AudioTrack } from "@/lib/model/enums";
 import { messageOf } from "@/lib/timing/env";
 import { removeStems, separateSong } from "@/lib/timing/stems";
@@ -21,11 +21,13 @@ const TRACKS = [
 export function SeparationSection() {
   const env = useTimingEnv();
   const store = useStore();
-  const project = useAtomValue(currentProject);
+  const hasStems = useAtomValue(currentStems) !== null;
+  const audioTrack = useAtomValue(currentAudioTrack);
+  const vocals = useAtomValue(currentVocals);
   const startedAt = useAtomValue(separationStartedAt);
-  if (!project) return null;
+  if (!vocals || !audioTrack) return null;
   const running = startedAt !== null;
-  const stems = project.stems !== null && !running;
+  const stems = hasStems && !running;
   const { isDesktop } = env.native;
   return (
     <Section
@@ -41,16 +43,16 @@ export function SeparationSection() {
         <>
           <FieldRow label="Audio">
             <Segmented
-              value={project.audioTrack}
+              value={audioTrack}
               items={TRACKS}
               onChange={(track) => edit((p) => (p.audioTrack === track ? p : { ...p, audioTrack: track }), null, store)}
             />
           </FieldRow>
-          {project.audioTrack === "instrumental" && (
+          {audioTrack === "instrumental" && (
             <FieldRow label="Vocals">
               <Slider
                 aria-label="Vocals"
-                value={project.vocals.level}
+                value={vocals.level}
                 min={0}
                 max={1}
                 step={0.01}

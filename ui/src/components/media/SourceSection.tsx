@@ -3,13 +3,14 @@ import { useAtomValue } from "jotai";
 import { FileAudio, FileVideo } from "lucide-react";
 import { Section } from "@/components/controls";
 import { formatTime } from "@/lib/clock/format";
-import { currentDuration, currentProject } from "@/lib/model/editor";
+import { currentDuration, currentMediaName, currentMode } from "@/lib/model/editor";
 
 export function SourceSection() {
-  const project = useAtomValue(currentProject);
+  const mode = useAtomValue(currentMode);
+  const mediaName = useAtomValue(currentMediaName);
   const duration = useAtomValue(currentDuration);
-  if (!project) return null;
-  const video = project.mode === "video";
+  if (!mode) return null;
+  const video = mode === "video";
   return (
     <Section title="Source">
       <div data-testid="media-source" className="flex items-center gap-2 rounded-md bg-input p-2">
@@ -17,7 +18,7 @@ export function SourceSection() {
           {video ? <FileVideo /> : <FileAudio />}
         </span>
         <div className="min-w-0 flex-1">
-          <div className="truncate text-xs" title={project.mediaName}>{project.mediaName}</div>
+          <div className="truncate text-xs" title={mediaName}>{mediaName}</div>
           <div className="text-xxs text-muted-foreground">
             {video ? "Video" : "Audio"} · {formatTime(duration, false)}
           </div>

@@ -1,7 +1,7 @@
 // "Title card": the song's title and artist, shown over a long intro.
 import { useAtomValue, useStore } from "jotai";
 import { FieldRow, Section } from "@/components/controls";
-import { currentProject, edit } from "@/lib/model/editor";
+import { currentArtist, currentTitle, edit, hasProject } from "@/lib/model/editor";
 
 const FIELDS = [
   ["title", "Title", "Song title"],
@@ -10,15 +10,16 @@ const FIELDS = [
 
 export function TitleCard() {
   const store = useStore();
-  const project = useAtomValue(currentProject);
-  if (!project) return null;
+  const open = useAtomValue(hasProject);
+  const values = { title: useAtomValue(currentTitle), artist: useAtomValue(currentArtist) };
+  if (!open) return null;
   return (
     <Section title="Title card">
       {FIELDS.map(([key, label, placeholder]) => (
         <FieldRow key={key} label={label}>
           <input
             aria-label={label}
-            value={project[key]}
+            value={values[key]}
             placeholder={placeholder}
             onChange={(e) => {
               const value = e.target.value;

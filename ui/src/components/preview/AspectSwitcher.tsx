@@ -3,7 +3,7 @@ import { RectangleHorizontal, RectangleVertical, Square } from "lucide-react";
 import { useAtomValue, useStore } from "jotai";
 import { IconButton } from "@/components/controls";
 import type { Aspect } from "@/lib/model/enums";
-import { currentProject, edit } from "@/lib/model/editor";
+import { currentAspect, edit } from "@/lib/model/editor";
 
 const CHOICES: { aspect: Aspect; label: string; icon: React.ReactNode }[] = [
   { aspect: "landscape", label: "Landscape 16:9", icon: <RectangleHorizontal /> },
@@ -13,7 +13,7 @@ const CHOICES: { aspect: Aspect; label: string; icon: React.ReactNode }[] = [
 
 export function AspectSwitcher() {
   const store = useStore();
-  const aspect = useAtomValue(currentProject)?.aspect ?? "landscape";
+  const aspect = useAtomValue(currentAspect);
   const choose = (next: Aspect) => edit((p) => (p.aspect === next ? p : { ...p, aspect: next }), null, store);
   return (
     <div className="flex items-center justify-center gap-1" data-testid="aspect-switcher">

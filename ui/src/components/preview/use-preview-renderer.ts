@@ -8,7 +8,8 @@ import type { AudioAnalysis } from "@/lib/audio/analysis-types";
 import { emptyLevels, levelsAt } from "@/lib/audio/levels";
 import type { PlaybackClock } from "@/lib/clock";
 import {
-  activeLineId, analysis, coverImage, currentDuration, currentLines, currentProject, currentStyle, replaceProject,
+  activeLineId, analysis, coverImage, currentArtist, currentDuration, currentLines, currentMode, currentStyle, currentTitle,
+  replaceProject,
 } from "@/lib/model/editor";
 import { ensureFonts } from "@/lib/native";
 import { activeLineAt, previewFonts, ThumbnailSchedule, videoFrameSource, type Size } from "@/lib/preview";
@@ -24,15 +25,14 @@ function fullAnalysis(value: unknown): AudioAnalysis | null {
 export function usePreviewRenderer(canvasRef: React.RefObject<HTMLCanvasElement | null>, clock: PlaybackClock, pixels: Size): void {
   const store = useStore();
   const rendererRef = useRef<KaraokeRenderer | null>(null);
-  const project = useAtomValue(currentProject);
   const style = useAtomValue(currentStyle);
   const lines = useAtomValue(currentLines);
   const duration = useAtomValue(currentDuration);
   const found = useAtomValue(analysis);
   const image = useAtomValue(coverImage);
-  const title = project?.title ?? "";
-  const artist = project?.artist ?? "";
-  const mode = project?.mode ?? "audio";
+  const title = useAtomValue(currentTitle);
+  const artist = useAtomValue(currentArtist);
+  const mode = useAtomValue(currentMode) ?? "audio";
   const songAnalysis = fullAnalysis(found);
   const styleRef = useRef(style);
   styleRef.current = style;

@@ -6,14 +6,16 @@ import { useAtomValue, useStore } from "jotai";
 import { IconButton } from "@/components/controls";
 import { Logo } from "@/components/ui/logo";
 import { saveOpenProject } from "@/lib/app/save";
-import { currentProject, edit, history, isDirty, redo, undo } from "@/lib/model/editor";
+import { canRedo, canUndo, currentDirty, currentName, edit, hasProject, redo, undo } from "@/lib/model/editor";
 import { REDO_LABEL, UNDO_LABEL, saveLabel } from "./labels";
 
 export function Header() {
   const store = useStore();
-  const project = useAtomValue(currentProject);
-  const steps = useAtomValue(history);
-  const dirty = project !== null && isDirty(project);
+  const open = useAtomValue(hasProject);
+  const name = useAtomValue(currentName);
+  const dirty = useAtomValue(currentDirty);
+  const undoable = useAtomValue(canUndo);
+  const redoable = useAtomValue(canRedo);
   return (
     <header data-testid="sidebar-header" className="flex h-12 shrink-0 items-center gap-1 border-b border-border px-2">
       <Link
@@ -29,8 +31,8 @@ export function Header() {
         aria-label="Project name"
         data-testid="project-name-field"
         spellCheck={false}
-        value={project?.name ?? ""}
-        disabled={!project}
+        value={name}
+        disabled={!open}
         onChange={(e) => {
           const name = e.target.value;
           edit((p) => ({ ...p, name }), "name", store);
@@ -41,7 +43,7 @@ export function Header() {
         label={saveLabel(dirty)}
         data-testid="save-project"
         className="relative"
-        disabled={!project}
+        disabled={!open}
         onClick={() => void saveOpenProject(false)}
         icon={
           <>
@@ -50,8 +52,8 @@ export function Header() {
           </>
         }
       />
-      <IconButton label={UNDO_LABEL} icon={<Undo2 aria-hidden />} disabled={steps.past.length === 0} onClick={() => undo(store)} />
-      <IconButton label={REDO_LABEL} icon={<Redo2 aria-hidden />} disabled={steps.future.length === 0} onClick={() => redo(store)} />
+      <IconButton label={UNDO_LABEL} icon={<Undo2 aria-hidden />} disabled={!undoable} onClick={() => undo(store)} />
+      <IconButton label={REDO_LABEL} icon={<Redo2 aria-hidden />} disabled={!redoable} onClick={() => redo(store)} />
     </header>
   );
 }

@@ -1,7 +1,7 @@
 // The lyric lines as blocks with their words: the title strip moves a line,
 // a word's body moves it and its 6-pixel edges move its start or end. A drag
 // is one undo step; a click seeks.
-import { memo } from "react";
+import { memo, useCallback } from "react";
 import { useAtomValue, useStore } from "jotai";
 import { formatTime } from "@/lib/clock";
 import { currentLines, selectedLineId } from "@/lib/model/editor";
@@ -16,7 +16,8 @@ const WORD_TEXT_MIN = 20;
 function useStartDrag() {
   const store = useStore();
   const { clock, zoom } = useTimeline();
-  return (event: React.PointerEvent, lineId: string, wordIndex: number, part: DragPart) => {
+  // Stable between renders, so that a drag re-renders only the dragged line's block.
+  return useCallback((event: React.PointerEvent, lineId: string, wordIndex: number, part: DragPart) => {
     if (event.button !== 0) return;
     event.stopPropagation();
     event.preventDefault();
@@ -32,7 +33,7 @@ function useStartDrag() {
         drag.release();
       },
     });
-  };
+  }, [store, clock, zoom]);
 }
 
 const Word = memo(function Word({ lineId, index, word, zoom, onPress }: {
@@ -71,7 +72,7 @@ const Word = memo(function Word({ lineId, index, word, zoom, onPress }: {
   );
 });
 
-function LineBlock({ line, zoom, selected, onPress }: {
+const LineBlock = memo(function LineBlock({ line, zoom, selected, onPress }: {
   line: LyricLine;
   zoom: number;
   selected: boolean;
@@ -109,7 +110,7 @@ function LineBlock({ line, zoom, selected, onPress }: {
       ))}
     </>
   );
-}
+});
 
 export function LyricsLane() {
   const lines = useAtomValue(currentLines);

@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useAtom, useAtomValue, useStore } from "jotai";
 import type { PlaybackClock } from "@/lib/clock";
-import { analysis, currentDuration, currentProject, timelineZoom, vocalsPcm } from "@/lib/model/editor";
+import { analysis, currentDuration, currentMediaName, currentStems, currentVocals, timelineZoom, vocalsPcm } from "@/lib/model/editor";
 import {
   clampZoom, contentWidth, drawTimeline, laneLayout, registerTimelineScroller, RULER_HEIGHT, setZoom, timeAtPointer, TRACK_HEIGHT,
   vocalPeaks, wheelZoom, ZOOM_EVENT,
@@ -40,16 +40,15 @@ export function Timeline({ clock, scrollerRef }: { clock: PlaybackClock; scrolle
   const scroller = scrollerRef ?? own;
   const canvas = useRef<HTMLCanvasElement>(null);
   const [zoom, setZoomCell] = useAtom(timelineZoom);
-  const project = useAtomValue(currentProject);
+  const hasStems = useAtomValue(currentStems) !== null;
+  const vocalsOff = (useAtomValue(currentVocals)?.level ?? 0) === 0;
+  const mediaName = useAtomValue(currentMediaName);
   const duration = useAtomValue(currentDuration);
   const peaks = peaksOf(useAtomValue(analysis));
   const pcm = useAtomValue(vocalsPcm);
   const viewWidth = useViewWidth(scroller);
-  const hasStems = Boolean(project?.stems);
-  const layout = laneLayout(hasStems);
+  const layout = useMemo(() => laneLayout(hasStems), [hasStems]);
   const vocals = useMemo(() => (hasStems && pcm ? vocalPeaks(pcm) : null), [hasStems, pcm]);
-  const vocalsOff = (project?.vocals.level ?? 0) === 0;
-  const mediaName = project?.mediaName ?? "";
 
   const timeAt = useCallback(
     (clientX: number) => {

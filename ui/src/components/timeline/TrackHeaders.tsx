@@ -1,8 +1,8 @@
 // The names of the timeline's lanes, with their counts and the vocals toggle.
 import { useRef } from "react";
-import { useAtomValue, useStore } from "jotai";
+import { atom, useAtomValue, useStore } from "jotai";
 import { AudioLines, Mic, Type } from "lucide-react";
-import { currentProject, edit } from "@/lib/model/editor";
+import { currentLines, currentMediaName, currentStems, currentVocals, edit, hasProject } from "@/lib/model/editor";
 import { LANE_COLORS, LYRICS_HEIGHT, lyricsMeta, toggledVocals, TRACK_HEIGHT, vocalsMeta, vocalsToggleLabel, type LaneColors } from "@/lib/timeline";
 
 function Header({ name, meta, colors, height, icon, children }: {
@@ -30,11 +30,18 @@ function Header({ name, meta, colors, height, icon, children }: {
   );
 }
 
+// A text cell: a drag that keeps the counts re-renders nothing here.
+const lyricsLaneMeta = atom((get) => lyricsMeta({ lines: get(currentLines) }));
+
 export function TrackHeaders() {
   const store = useStore();
-  const project = useAtomValue(currentProject);
+  const open = useAtomValue(hasProject);
+  const lyrics = useAtomValue(lyricsLaneMeta);
+  const stems = useAtomValue(currentStems);
+  const vocals = useAtomValue(currentVocals);
+  const mediaName = useAtomValue(currentMediaName);
   const remembered = useRef(1);
-  if (!project) return null;
+  if (!open || !vocals) return null;
   const toggle = () =>
     edit(
       (p) => {
@@ -47,15 +54,15 @@ export function TrackHeaders() {
     );
   return (
     <div className="flex flex-col">
-      <Header name="Lyrics" meta={lyricsMeta(project)} colors={LANE_COLORS.lyrics} height={LYRICS_HEIGHT} icon={<Type />} />
-      {project.stems && (
-        <Header name="Vocals" meta={vocalsMeta(project)} colors={LANE_COLORS.vocals} height={TRACK_HEIGHT} icon={<Mic />}>
+      <Header name="Lyrics" meta={lyrics} colors={LANE_COLORS.lyrics} height={LYRICS_HEIGHT} icon={<Type />} />
+      {stems && (
+        <Header name="Vocals" meta={vocalsMeta({ vocals })} colors={LANE_COLORS.vocals} height={TRACK_HEIGHT} icon={<Mic />}>
           <button type="button" className="rounded-md px-1.5 py-0.5 text-xxs text-muted-foreground hover:bg-accent hover:text-foreground" onClick={toggle}>
-            {vocalsToggleLabel(project)}
+            {vocalsToggleLabel({ vocals })}
           </button>
         </Header>
       )}
-      <Header name="Audio" meta={project.mediaName || "Audio"} colors={LANE_COLORS.audio} height={TRACK_HEIGHT} icon={<AudioLines />} />
+      <Header name="Audio" meta={mediaName || "Audio"} colors={LANE_COLORS.audio} height={TRACK_HEIGHT} icon={<AudioLines />} />
     </div>
   );
 }

@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 import { useAtomValue, useStore } from "jotai";
 import { X } from "lucide-react";
 import { formatTime } from "@/lib/clock";
-import { currentProject, edit, recordSnapshot, replaceProject } from "@/lib/model/editor";
+import { currentProject, currentVocals, edit, recordSnapshot, replaceProject } from "@/lib/model/editor";
 import type { MuteRange } from "@/lib/audio/mutes";
 import {
   draggedMute, normalizedMutes, passedThreshold, removeMuteAt, replaceMuteAt, sweepResult, TRACK_HEIGHT, withMute,
@@ -26,11 +26,11 @@ function typingTarget(target: EventTarget | null): boolean {
 
 export function VocalsLane({ top }: { top: number }) {
   const store = useStore();
-  const project = useAtomValue(currentProject);
+  const vocals = useAtomValue(currentVocals);
   const { zoom, clock, timeAt } = useTimeline();
   const [selected, setSelected] = useState<number | null>(null);
   const [preview, setPreview] = useState<MuteRange | null>(null);
-  const mutes = project?.vocals.mutes ?? [];
+  const mutes = vocals?.mutes ?? [];
 
   const remove = (index: number) => {
     edit((p) => removeMuteAt(p, index), null, store);

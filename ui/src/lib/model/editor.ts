@@ -45,6 +45,33 @@ export const currentStyle = atom((get) => get(currentProject)?.style ?? null);
 export const currentLines = atom((get) => get(currentProject)?.lines ?? NO_LINES);
 export const currentDuration = atom((get) => get(analysis)?.duration ?? get(currentProject)?.duration ?? 0);
 
+// One cell per field a view shows: a view reading one of these re-renders
+// only when that field changes, not on every edit of the project (a word drag
+// changes `lines` many times a second).
+export const hasProject = atom((get) => get(currentProject) !== null);
+export const currentName = atom((get) => get(currentProject)?.name ?? "");
+export const currentMode = atom((get) => get(currentProject)?.mode ?? null);
+export const currentAspect = atom((get) => get(currentProject)?.aspect ?? "landscape");
+export const currentTemplateId = atom((get) => get(currentProject)?.templateId ?? null);
+export const currentTitle = atom((get) => get(currentProject)?.title ?? "");
+export const currentArtist = atom((get) => get(currentProject)?.artist ?? "");
+export const currentLyrics = atom((get) => get(currentProject)?.lyrics ?? "");
+export const currentMediaName = atom((get) => get(currentProject)?.mediaName ?? "");
+export const currentImageId = atom((get) => get(currentProject)?.imageId ?? null);
+export const currentAudioTrack = atom((get) => get(currentProject)?.audioTrack ?? null);
+export const currentStems = atom((get) => get(currentProject)?.stems ?? null);
+export const currentVocals = atom((get) => get(currentProject)?.vocals ?? null);
+export const lineCount = atom((get) => get(currentLines).length);
+export const hasLines = atom((get) => get(lineCount) > 0);
+export const canUndo = atom((get) => get(history).past.length > 0);
+export const canRedo = atom((get) => get(history).future.length > 0);
+export const currentRoman = atom((get) => get(currentProject)?.style.text.roman ?? false);
+/** Whether the open project has changes to save (false with none open). */
+export const currentDirty = atom((get) => {
+  const project = get(currentProject);
+  return project !== null && isDirty(project);
+});
+
 const defaultStore = (): Store => getDefaultStore();
 
 /** One undoable change; edits with the same key within 1.2 s make one step. */
