@@ -13,7 +13,7 @@ import {
 } from "@/lib/export/audio-section";
 import { runAudioExport } from "@/lib/export/panel-run";
 import type { ChannelChoice } from "@/lib/export/panel-state";
-import { analysis, currentProject, stemsReady } from "@/lib/model/editor";
+import { analysis, currentMode, currentStems, stemsReady } from "@/lib/model/editor";
 import { revealInFolder, revealLabel } from "@/lib/native";
 
 const FORMAT_ITEMS: { value: AudioExportFormat; label: string }[] = [
@@ -23,14 +23,14 @@ const FORMAT_ITEMS: { value: AudioExportFormat; label: string }[] = [
 
 export function AudioFileSection({ clock, channels }: { clock: PlaybackClock; channels: ChannelChoice }) {
   const store = useStore();
-  const project = useAtomValue(currentProject);
+  const open = useAtomValue(currentMode) !== null;
+  const hasStems = useAtomValue(currentStems) !== null;
   const ready = useAtomValue(analysis) !== null;
   const stems = useAtomValue(stemsReady);
   const [chosen, setChosen] = useState<AudioExportSource>("mix");
   const [format, setFormat] = useState<AudioExportFormat>("wav");
   const [progress, setProgress] = useState<number | null>(null);
-  if (!project) return null;
-  const hasStems = project.stems !== null;
+  if (!open) return null;
   const source = effectiveAudioSource(chosen, hasStems);
 
   const run = async () => {

@@ -21,7 +21,8 @@ import {
   type Container, type ExportCodec, type ExportQuality, type FrameRate, type Resolution,
 } from "@/lib/export/settings";
 import type { Aspect, AudioTrack } from "@/lib/model/enums";
-import { analysis, currentDuration, currentProject, edit } from "@/lib/model/editor";
+import { analysis, currentAspect, currentAudioTrack, currentDuration, currentMode, currentStems, edit } from "@/lib/model/editor";
+import type { Project } from "@/lib/model/schema";
 import { ExportDone, ExportRunning } from "./ExportStatus";
 import { useOfferedCodecs } from "./use-offered-codecs";
 
@@ -54,7 +55,11 @@ export interface VideoExportPanelProps {
 
 export function VideoExportPanel({ clock, channels, onChannels }: VideoExportPanelProps) {
   const store = useStore();
-  const project = useAtomValue(currentProject);
+  // Narrow cells: a drag on the timeline must not re-render the panel.
+  const open = useAtomValue(currentMode) !== null;
+  const aspect = useAtomValue(currentAspect);
+  const stems = useAtomValue(currentStems);
+  const audioTrack = useAtomValue(currentAudioTrack);
   const ready = useAtomValue(analysis) !== null;
   const songLength = useAtomValue(currentDuration);
   const [resolution, setResolution] = useState<Resolution>(DEFAULT_EXPORT_SETTINGS.resolution);
@@ -64,7 +69,6 @@ export function VideoExportPanel({ clock, channels, onChannels }: VideoExportPan
   const [codec, setCodec] = useState<ExportCodec>(DEFAULT_EXPORT_SETTINGS.codec);
   const [state, dispatch] = useReducer(exportPanelStep, IDLE);
   const abort = useRef<AbortController | null>(null);
-  const aspect = project?.aspect ?? "landscape";
   const size = frameSize(aspect, resolution);
   const offered = useOfferedCodecs(container, size.width, size.height);
   const running = state.kind === "running";
@@ -76,8 +80,8 @@ export function VideoExportPanel({ clock, channels, onChannels }: VideoExportPan
   // An export still running when the panel goes away is cancelled.
   useEffect(() => () => abort.current?.abort(), []);
 
-  if (!project) return <p className="p-3 text-xs text-muted-foreground">No project is open.</p>;
-  const setProjectField = <K extends "aspect" | "audioTrack">(field: K, value: (typeof project)[K]) => {
+  if (!open) return <p className="p-3 text-xs text-muted-foreground">No project is open.</p>;
+  const setProjectField = <K extends "aspect" | "audioTrack">(field: K, value: Project[K]) => {
     if (!running) edit((p) => (p[field] === value ? p : { ...p, [field]: value }), `export.${field}`, store);
   };
 
@@ -114,12 +118,12 @@ export function VideoExportPanel({ clock, channels, onChannels }: VideoExportPan
           <Segmented value={String(fps) as `${FrameRate}`} items={FPS_ITEMS} onChange={(v) => setFps(Number(v) as FrameRate)} />
         </FieldRow>
       </Section>
-      {project.stems && (
+      {stems && audioTrack && (
         <Section title="Audio">
           <FieldRow label="Track">
-            <Segmented value={project.audioTrack} items={TRACK_ITEMS} onChange={(v) => setProjectField("audioTrack", v)} />
+            <Segmented value={audioTrack} items={TRACK_ITEMS} onChange={(v) => setProjectField("audioTrack", v)} />
           </FieldRow>
-          {project.audioTrack === "instrumental" && (
+          {audioTrack === "instrumental" && (
             <FieldRow label="Channels">
               <Segmented value={channels} items={CHANNEL_ITEMS} onChange={(v) => !running && onChannels(v)} />
             </FieldRow>

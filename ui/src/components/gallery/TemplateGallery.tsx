@@ -4,7 +4,7 @@ import { useState, type ReactNode } from "react";
 import { useAtomValue, useStore } from "jotai";
 import { cn } from "@/lib/cn";
 import { showError } from "@/lib/app/notify";
-import { currentProject, userTemplates } from "@/lib/model/editor";
+import { currentTemplateId, userTemplates } from "@/lib/model/editor";
 import { projectStore } from "@/lib/model/store";
 import {
   GALLERY_FILTERS, applyTemplate, builtinHeading, builtinsFor, deleteUserTemplate, filterLabel, type GalleryFilter,
@@ -20,7 +20,7 @@ const Heading = ({ children }: { children: ReactNode }) => (
 export function TemplateGallery() {
   const store = useStore();
   const [filter, setFilter] = useState<GalleryFilter>("all");
-  const templateId = useAtomValue(currentProject)?.templateId ?? null;
+  const templateId = useAtomValue(currentTemplateId);
   const mine = useAtomValue(userTemplates);
   const builtins = builtinsFor(filter);
 
