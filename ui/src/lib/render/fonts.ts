@@ -23,3 +23,17 @@ export function romanLineFont(style: Style, px: number): string {
   const names = quoted([style.text.romanFont, "Figtree Variable", "Kantumruy Pro"]);
   return `${italic}${style.text.romanWeight} ${px}px ${names}, sans-serif`;
 }
+
+/**
+ * The faces a frame of `style` needs before its text is laid out, at `px`:
+ * the lyric font and the intro title's own family (with `sample`, or the
+ * loader's own text without one), and the romanized line's font when it
+ * shows (with "Aa").
+ */
+export function styleFaces(style: Style, px: number, sample?: string): [font: string, sample?: string][] {
+  const withSample = (font: string): [string, string?] => (sample === undefined ? [font] : [font, sample]);
+  const fonts = [withSample(lyricFont(style, px))];
+  if (style.text.roman) fonts.push([romanLineFont(style, px), "Aa"]);
+  if (style.intro.font) fonts.push(withSample(introFont(style, px)));
+  return fonts;
+}
