@@ -23,6 +23,13 @@ for (const [name, file] of Object.entries(files)) {
   check(`${name}: decoded for playback, with its tone`,
     buffer.numberOfChannels === (name.startsWith('stereo') ? 2 : 1) && near(buffer.duration, 2, 0.1) && near(toneOf(left, buffer.sampleRate), TONE, 0.01),
     { channels: buffer.numberOfChannels, duration: buffer.duration, tone: toneOf(left, buffer.sampleRate) });
+  if (name === 'mono.m4a') {
+    // The song exported as M4A (the audio export's "mix" of a song without stems).
+    const again = await audio.decodeMono(await audio.encodeM4a(buffer));
+    check('a one-channel song encodes to M4A and reads back with its tone',
+      near(again.samples.length / again.rate, 2, 0.1) && near(toneOf(again.samples, again.rate), TONE, 0.01),
+      { seconds: again.samples.length / again.rate, tone: toneOf(again.samples, again.rate) });
+  }
   const analysis = await audio.analyseAudio(file);
   check(`${name}: analysed in the worker`, near(analysis.duration, 2, 0.1) && analysis.pcm16k.some((v) => v !== 0),
     { duration: analysis.duration, pcm16k: analysis.pcm16k.length });
