@@ -11,3 +11,5 @@ ff "${picture[@]}" "${tone[@]}" -t 2 -c:v libx264 -pix_fmt yuv420p -c:a aac -ac 
 ff "${picture[@]}" "${tone[@]}" -t 2 -c:v libx264 -pix_fmt yuv420p -c:a aac -ac 2 -shortest "$1/stereo.mp4"
 ff "${tone[@]}" -t 2 -c:a aac -ac 1 "$1/mono.m4a"
 ff "${tone[@]}" -t 2 -c:a libopus -ac 1 "$1/mono.webm"
+# A song in surround (5.1 AAC) with the tone in every channel.
+ff "${tone[@]}" -t 2 -af "pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0" -c:a aac "$1/surround.m4a"

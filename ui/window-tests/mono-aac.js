@@ -2,7 +2,8 @@
 // the page's decoders read them on the main thread and in the analysis
 // worker, with the tone where it is, and a music video with mono AAC becomes
 // a project whose editor analyses its sound (the web process once died on
-// these with "free(): invalid pointer").
+// these with "free(): invalid pointer"). A surround song, which killed it
+// the same way, is decoded by Web Audio instead.
 const audio = await lab('audio');
 const { amplitude } = await lab('audio-checks');
 // The stereo video's channels carry the tone at -3 dB (see the fixtures).
@@ -34,6 +35,16 @@ for (const [name, file] of Object.entries(files)) {
   check(`${name}: analysed in the worker`, near(analysis.duration, 2, 0.1) && analysis.pcm16k.some((v) => v !== 0),
     { duration: analysis.duration, pcm16k: analysis.pcm16k.length });
 }
+
+// Surround: the decoder's samples are refused, and both ways a song is read fall back to Web Audio.
+const surround = new Blob([await fixture('surround.m4a')]);
+check('surround: the decoder\'s samples are refused', (await audio.decodeMono(surround).then(() => 'read', (e) => e.message)) === audio.MANY_CHANNELS);
+const six = await audio.decodeAudioFile(surround);
+check('surround: decoded for playback through Web Audio, with its tone',
+  six.numberOfChannels === 6 && near(six.duration, 2, 0.1) && near(toneOf(six.getChannelData(0), six.sampleRate), 0.125, 0.01),
+  { channels: six.numberOfChannels, duration: six.duration, tone: toneOf(six.getChannelData(0), six.sampleRate) });
+const sixAnalysis = await audio.analyseAudio(surround);
+check('surround: analysed', near(sixAnalysis.duration, 2, 0.1) && sixAnalysis.pcm16k.some((v) => v !== 0), sixAnalysis.duration);
 
 // The road: the music video attached, a project made, the editor analyses it.
 const R = await lab('road');

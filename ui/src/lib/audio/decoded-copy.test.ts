@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { AudioSample } from "mediabunny";
-import { interleaved } from "./decoded";
+import { interleaved, MANY_CHANNELS } from "./decoded";
 
 const sample = (format: "f32-planar" | "f32", channels: number, values: number[]) =>
   new AudioSample({ data: new Float32Array(values), format, numberOfChannels: channels, sampleRate: 44100, timestamp: 0 });
@@ -16,6 +16,12 @@ describe("interleaved", () => {
     const out = interleaved(s);
     expect(out.length).toBe(expected.length);
     expected.forEach((v, i) => expect(out[i]).toBeCloseTo(v, 6));
+    s.close();
+  });
+
+  it("refuses more than two channels, so the caller decodes another way", () => {
+    const s = sample("f32-planar", 3, [0.1, 0.2, 0.3]);
+    expect(() => interleaved(s)).toThrow(MANY_CHANNELS);
     s.close();
   });
 
