@@ -1,6 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { BufferTarget, EncodedAudioPacketSource, EncodedPacket, MovOutputFormat, Output } from "mediabunny";
+import {
+  ALL_FORMATS, AudioSampleSink, BlobSource, BufferTarget, EncodedAudioPacketSource, EncodedPacket, Input, MovOutputFormat, Output,
+} from "mediabunny";
 import { decodeMono } from "./decode-mono";
+import { MANY_CHANNELS } from "./decoded";
 import { pcmFormat, pcmValues } from "./pcm";
 
 /** A MOV file of one PCM track: `packets` packets of `frames` frames of pseudo-random bytes. */
@@ -30,6 +33,29 @@ async function pcmMov(codec: string, bytes: number, channels: number, rate: numb
   return new Blob([output.target.buffer!]);
 }
 
+/**
+ * The toolkit's own decode of `file` to the mean of its first two channels,
+ * read plane by plane (the page refuses that copy for surround sound, which
+ * WebKitGTK cannot make; the toolkit's own samples here can).
+ */
+async function toolkitMono(file: Blob): Promise<Float32Array> {
+  const input = new Input({ source: new BlobSource(file), formats: ALL_FORMATS });
+  const track = (await input.getPrimaryAudioTrack())!;
+  const out: number[] = [];
+  for await (const sample of new AudioSampleSink(track).samples()) {
+    const n = sample.numberOfFrames;
+    const planes = [0, 1].slice(0, Math.min(2, sample.numberOfChannels)).map((planeIndex) => {
+      const plane = new Float32Array(n);
+      sample.copyTo(plane, { planeIndex, format: "f32-planar" });
+      return plane;
+    });
+    for (let i = 0; i < n; i++) out.push(planes.reduce((sum, p) => sum + p[i]! / planes.length, 0));
+    sample.close();
+  }
+  input.dispose();
+  return Float32Array.from(out);
+}
+
 describe("PCM tracks read from their packets", () => {
   it.each([
     ["pcm-u8", 1, 2], ["pcm-s8", 1, 1], ["pcm-s16", 2, 2], ["pcm-s16be", 2, 2], ["pcm-s24", 3, 2], ["pcm-s24be", 3, 1],
@@ -37,12 +63,19 @@ describe("PCM tracks read from their packets", () => {
   ] as const)("%s: the same mono samples as through the toolkit's decoder", async (codec, bytes, channels) => {
     const file = await pcmMov(codec, bytes, channels, 8000, 3, 500);
     const direct = await decodeMono(file);
-    const decoded = await decodeMono(file, false);
     expect(pcmFormat(codec)).not.toBeNull();
     expect(direct.samples.length).toBe(1500);
+    expect(direct.samples.some((v) => v !== 0)).toBe(true);
+    if (channels > 2) {
+      // Surround goes around the decoder's copy; compare with the toolkit's planes.
+      await expect(decodeMono(file, false)).rejects.toThrow(MANY_CHANNELS);
+      const reference = await toolkitMono(file);
+      direct.samples.forEach((v, i) => expect(v).toBeCloseTo(reference[i]!, 6));
+      return;
+    }
+    const decoded = await decodeMono(file, false);
     expect([direct.rate, direct.duration]).toEqual([decoded.rate, decoded.duration]);
     expect(direct.samples).toEqual(decoded.samples);
-    expect(direct.samples.some((v) => v !== 0)).toBe(true);
   });
 
   it("reads 16-bit values at an odd byte offset, and 24-bit values with their sign", () => {
