@@ -48,13 +48,15 @@ def pick_words(rng, lex, prompts, keys):
     return [lex[keys[rng.integers(len(keys))]] for _ in range(n)]
 
 
-def make_one(tts, rng, lex, prompts, keys):
+def make_one(tts, rng, lex, prompts, keys, slow_share=0.0):
     while True:
         words = pick_words(rng, lex, prompts, keys)
         if not words:
             continue
         voice = voice_name(rng)
-        if rng.random() < 0.6:
+        if slow_share > 0 and rng.random() < slow_share:
+            y, times = kv.sing_slow(tts, voice, words, rng)
+        elif rng.random() < 0.6:
             y, times = kv.sing(tts, voice, words, rng, tempo=rng.uniform(0.8, 1.6))
         else:
             y, times = kv.speak(tts, voice, words, rng), []
@@ -73,7 +75,7 @@ def make_one(tts, rng, lex, prompts, keys):
 
 
 def shard(args):
-    out, index, count, seed, data = args
+    out, index, count, seed, data, slow_share = args
     rng = np.random.default_rng(seed)
     lex = kv.load_lexicon(os.path.join(data, "lexicon.tsv"))
     prompts = kv.load_prompts(os.path.join(data, "prompts.tsv"))
@@ -81,7 +83,7 @@ def shard(args):
     tts = kv.Espeak()
     audio, offsets, labels, words = [], [0], [], []
     for _ in range(count):
-        y, ids, spans = make_one(tts, rng, lex, prompts, keys)
+        y, ids, spans = make_one(tts, rng, lex, prompts, keys, slow_share)
         audio.append(y)
         offsets.append(offsets[-1] + y.size)
         labels.append(ids)
@@ -99,12 +101,15 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--shards", type=int, default=8)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--first-shard", type=int, default=0, help="number of the first shard (to add to a folder)")
+    ap.add_argument("--slow-share", type=float, default=0.0, help="share of words-in-one-breath slow sung lines")
     ap.add_argument("--data", default=DATA, help="folder with lexicon.tsv and prompts.tsv")
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
     per = a.count // a.shards
     with Pool(a.jobs) as pool:
-        secs = pool.map(shard, [(a.out, i, per, a.seed * 1000 + i, a.data) for i in range(a.shards)])
+        secs = pool.map(shard, [(a.out, i, per, a.seed * 1000 + i, a.data, a.slow_share)
+                                 for i in range(a.first_shard, a.first_shard + a.shards)])
     print(f"{a.shards * per} utterances, {sum(secs) / 3600:.2f} h")
 
 

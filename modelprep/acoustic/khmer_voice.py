@@ -226,6 +226,29 @@ def sing(tts, voice, words, rng, tempo=1.0):
     return np.concatenate(pieces), times
 
 
+def sing_slow(tts, voice, words, rng):
+    """Slow style: every word in one breath, its syllables run together, slow
+    and high (a long-held, drawn-out line), short gaps between words.
+    Returns samples and the [start, end) seconds of every word."""
+    pieces, times, pos = [], [], 0
+    lead = int(rng.uniform(0.1, 1.5) * RATE)
+    pieces.append(np.zeros(lead, np.float32))
+    pos += lead
+    pitch = rng.uniform(45, 95)
+    for w in words:
+        text = " ".join(syllable_text(s) for s in w)
+        y = trim(tts.say(voice, text, rate=rng.uniform(80, 130),
+                         pitch=np.clip(pitch + rng.uniform(-8, 8), 0, 99), prange=rng.uniform(0, 30)))
+        times.append((pos / RATE, (pos + y.size) / RATE))
+        pieces.append(y)
+        pos += y.size
+        gap = rng.uniform(0.03, 0.4) if rng.random() < 0.85 else rng.uniform(0.6, 2.5)
+        g = int(gap * RATE)
+        pieces.append(np.zeros(g, np.float32))
+        pos += g
+    return np.concatenate(pieces), times
+
+
 def speak(tts, voice, words, rng):
     """Spoken style: the whole sequence in one breath, syllables as words."""
     text = "  ".join(" ".join(syllable_text(s) for s in w) for w in words)

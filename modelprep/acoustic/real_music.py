@@ -37,10 +37,13 @@ def fetch(work):
     """Download and unpack every package into WORK/pkgs/NAME (Nexuiz's pk3 is a zip)."""
     debs = os.path.join(work, "debs")
     os.makedirs(debs, exist_ok=True)
-    subprocess.run(["apt-get", "download", *PACKAGES], cwd=debs, check=True)
+    missing = [name for name in PACKAGES if not glob.glob(os.path.join(debs, name + "_*.deb"))]
+    if missing:
+        subprocess.run(["apt-get", "download", *missing], cwd=debs, check=True)
     for name in PACKAGES:
         deb = glob.glob(os.path.join(debs, name + "_*.deb"))[0]
         dest = os.path.join(work, "pkgs", name)
+        os.makedirs(dest, exist_ok=True)  # dpkg -x makes the last folder only
         subprocess.run(["dpkg", "-x", deb, dest], check=True)
         for pk3 in glob.glob(os.path.join(dest, "**", "*.pk3"), recursive=True):
             subprocess.run(["unzip", "-qo", pk3, "-d", os.path.join(dest, "pk3")], check=True)

@@ -55,6 +55,11 @@ VARIANTS = {
     "thr 0.9": {"threshold": 0.9},
     "thr 0.8 band 300-5k": {"threshold": 0.8, "high_hz": 5000.0},
     "thr 0.9 band 300-5k": {"threshold": 0.9, "high_hz": 5000.0},
+    # Transient handling: the mask times how tonal and sustained each bin of the centre is.
+    "transient 9x21": {"harmonic_frames": 9, "harmonic_bins": 21},
+    "transient 5x41": {"harmonic_frames": 5, "harmonic_bins": 41},
+    "transient 9x81": {"harmonic_frames": 9, "harmonic_bins": 81},
+    "transient 3x81": {"harmonic_frames": 3, "harmonic_bins": 81},
 }
 
 

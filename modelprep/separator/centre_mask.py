@@ -22,6 +22,11 @@ half the mix, so both stems become the song at half level; above mono_hi
 (0.01) the mask applies in full; in between the two are blended.
 
 Every output is divided by 1.025 because separation multiplies it back.
+
+Off by default, for tuning: harmonic_frames > 0 multiplies the mask by how
+tonal and sustained each bin of the centre is (harmonic(): a mean over time
+against a mean over bins), which takes short broadband hits (snare, clicks)
+out of the vocals. It made alignment on real recordings worse.
 """
 import numpy as np
 import onnx
@@ -42,6 +47,8 @@ DEFAULTS = {
     "mono_lo": 0.002,
     "mono_hi": 0.01,
     "eps": 1e-12,
+    "harmonic_frames": 0,    # transient handling: frames of the mean over time (0: off)
+    "harmonic_bins": 21,     # ... and bins of the mean over frequency
 }
 
 
@@ -82,6 +89,16 @@ def _ramp(x, lo, hi):
     return np.clip((x - lo) / (hi - lo), 0, 1)
 
 
+def harmonic(mr, mi, p):
+    """How sustained and tonal each bin of the centre is rather than a short
+    broadband hit: H^2 / (H^2 + P^2), H its power averaged over frames, P
+    over bins (a median-free harmonic/percussive split)."""
+    pw = mr * mr + mi * mi
+    h = _smooth(pw, {"freq_bins": 1, "time_frames": p["harmonic_frames"]})
+    q = _smooth(pw, {"freq_bins": p["harmonic_bins"], "time_frames": 1})
+    return h * h / (h * h + q * q + p["eps"])
+
+
 def reference(x, p=None):
     """numpy twin of the graph; x: [B, 4, 2048, 256] float32."""
     p = {**DEFAULTS, **(p or {})}
@@ -92,6 +109,8 @@ def reference(x, p=None):
     sim = 2 * cross / (power + p["eps"])
     w = band(p)[None, :, None]
     mask = _ramp(sim, p["threshold"], 1) ** p["power"] * w
+    if p["harmonic_frames"]:
+        mask = mask * harmonic(lr + rr, li + ri, p)
     side = ((lr - rr) ** 2 + (li - ri) ** 2) * w
     mid = ((lr + rr) ** 2 + (li + ri) ** 2) * w
     rho = side.sum(axis=(1, 2)) / (mid.sum(axis=(1, 2)) + p["eps"])
@@ -151,7 +170,7 @@ def build(p=None):
     op("Div", ["cross2", "power_e"], "sim")
     ramp("sim", "thr", "thr_scale", "sim_c")
     op("Mul", ["sim_c", "sim_c"], "sim_sq")
-    op("Mul", ["sim_sq", "band"], "mask")
+    op("Mul", ["sim_sq", "band"], "mask_c" if p["harmonic_frames"] else "mask")
     # Mono gate from the chunk's side and mid energy in the vocal band.
     op("Sub", ["lr", "rr"], "sr")
     op("Sub", ["li", "ri"], "si")
@@ -164,6 +183,16 @@ def build(p=None):
     op("Add", ["mid", "eps"], "mid_e")
     op("Div", ["side", "mid_e"], "rho")
     ramp("rho", "mono_lo", "mono_scale", "gate")
+    if p["harmonic_frames"]:
+        kt, kf = p["harmonic_frames"], p["harmonic_bins"]
+        op("AveragePool", ["mid_p"], "harm_t", kernel_shape=[1, kt], pads=[0, kt // 2, 0, kt // 2],
+           count_include_pad=0)
+        op("AveragePool", ["mid_p"], "harm_f", kernel_shape=[kf, 1], pads=[kf // 2, 0, kf // 2, 0],
+           count_include_pad=0)
+        op("Mul", ["harm_t", "harm_t"], "harm_t2")
+        op("Mul", ["harm_f", "harm_f"], "harm_f2")
+        op("Add", [op("Add", ["harm_t2", "harm_f2"], "harm_sum"), "eps"], "harm_den")
+        op("Mul", ["mask_c", op("Div", ["harm_t2", "harm_den"], "harm")], "mask")
     # Centre estimate, taken out of both channels.
     op("Mul", ["mr", "half"], "cen_r0")
     op("Mul", ["mi", "half"], "cen_i0")
