@@ -1,7 +1,7 @@
 // Where a project starts: a song or music video, optional lyrics, and the
 // create button. A file comes by drop (through `attach`), by the chooser or
 // by the sidebar's "New project" (through `choose`).
-import { forwardRef, useImperativeHandle, useMemo, useRef, useState } from "react";
+import { forwardRef, useEffect, useImperativeHandle, useMemo, useRef, useState } from "react";
 import { ArrowUp, LoaderCircle, Paperclip, X } from "lucide-react";
 import { toast } from "sonner";
 import { Button } from "@/components/ui/button";
@@ -10,6 +10,7 @@ import { messageOr } from "@/lib/app/errors";
 import { formatDuration, formatSize } from "@/lib/app/format";
 import { builtinTemplateStyle, createProject, lyricLineCount } from "@/lib/home/create";
 import { ACCEPTED_FILES, latestProbe, probeMedia, type ProbedMedia } from "@/lib/home/probe";
+import { markInteractive } from "@/lib/home/startup";
 import type { Project } from "@/lib/model/schema";
 import { projectStore } from "@/lib/model/store";
 import { KindIcon } from "./KindIcon";
@@ -37,6 +38,7 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
   const lyricsField = useRef<HTMLTextAreaElement>(null);
   const probe = useMemo(() => latestProbe(probeMedia), []);
   const lines = lyricLineCount(lyrics);
+  useEffect(markInteractive, []);
 
   async function attach(file: File) {
     setReading(true);
