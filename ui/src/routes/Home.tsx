@@ -1,16 +1,17 @@
 // The home screen: start a project from a song or video, reopen or delete a
-// stored one.
-import { useEffect, useRef, useState, type DragEvent } from "react";
+// stored one. What only a stored project or a deletion needs (the schemas,
+// the store, the dialog) loads after the composer takes input.
+import { lazy, Suspense, useEffect, useRef, useState, type DragEvent } from "react";
 import { useNavigate } from "react-router";
 import { Composer, type ComposerHandle } from "@/components/home/Composer";
-import { DeleteDialog } from "@/components/home/DeleteDialog";
 import { ProjectCard } from "@/components/home/ProjectCard";
 import { Sidebar } from "@/components/home/Sidebar";
 import { useOpenProject } from "@/components/app/use-open-project";
 import { showError } from "@/lib/app/notify";
-import { markAutoAlign } from "@/lib/home/create";
 import type { Project } from "@/lib/model/schema";
-import { projectStore } from "@/lib/model/store";
+
+const DeleteDialog = lazy(() => import("@/components/home/DeleteDialog").then((m) => ({ default: m.DeleteDialog })));
+const store = () => import("@/lib/model/store").then((m) => m.projectStore());
 
 const GLOW = [
   "radial-gradient(60% 420px at 50% -120px, rgba(232,121,58,0.30), transparent 70%)",
@@ -24,12 +25,14 @@ export function Home() {
   const composer = useRef<ComposerHandle>(null);
   const [projects, setProjects] = useState<Project[] | null>(null);
   const [pendingDelete, setPendingDelete] = useState<Project | null>(null);
+  // Mounted from the first deletion on, so that it can close as it opens.
+  const [deleting, setDeleting] = useState(false);
   const [dragging, setDragging] = useState(false);
 
   useEffect(() => {
     let live = true;
-    projectStore()
-      .listProjects()
+    store()
+      .then((s) => s.listProjects())
       .then((list) => live && setProjects(list))
       .catch((err: unknown) => {
         if (!live) return;
@@ -55,7 +58,7 @@ export function Home() {
   async function remove(project: Project) {
     setPendingDelete(null);
     try {
-      await projectStore().deleteProject(project);
+      await (await store()).deleteProject(project);
       setProjects((list) => list?.filter((p) => p.id !== project.id) ?? null);
     } catch (err) {
       showError(err);
@@ -85,8 +88,10 @@ export function Home() {
             ref={composer}
             dropTarget={dragging}
             onCreated={(project, hasLyrics) => {
-              markAutoAlign(project, hasLyrics, sessionStorage);
-              void navigate(`/project/${project.id}`);
+              void import("@/lib/home/create").then(({ markAutoAlign }) => {
+                markAutoAlign(project, hasLyrics, sessionStorage);
+                void navigate(`/project/${project.id}`);
+              });
             }}
           />
           <p className="max-w-md text-center text-xs text-muted-foreground">
@@ -103,13 +108,24 @@ export function Home() {
           {projects && projects.length > 0 && (
             <div className="grid gap-5" style={{ gridTemplateColumns: "repeat(auto-fill, minmax(210px, 1fr))" }} data-testid="project-grid">
               {projects.map((p) => (
-                <ProjectCard key={p.id} project={p} onDelete={() => setPendingDelete(p)} />
+                <ProjectCard
+                  key={p.id}
+                  project={p}
+                  onDelete={() => {
+                    setDeleting(true);
+                    setPendingDelete(p);
+                  }}
+                />
               ))}
             </div>
           )}
         </section>
       </main>
-      <DeleteDialog project={pendingDelete} onCancel={() => setPendingDelete(null)} onConfirm={(p) => void remove(p)} />
+      {deleting && (
+        <Suspense fallback={null}>
+          <DeleteDialog project={pendingDelete} onCancel={() => setPendingDelete(null)} onConfirm={(p) => void remove(p)} />
+        </Suspense>
+      )}
     </div>
   );
 }

@@ -8,11 +8,10 @@ import { Button } from "@/components/ui/button";
 import { cn } from "@/lib/cn";
 import { messageOr } from "@/lib/app/errors";
 import { formatDuration, formatSize } from "@/lib/app/format";
-import { builtinTemplateStyle, createProject, lyricLineCount } from "@/lib/home/create";
+import { lyricLineCount } from "@/lib/home/lines";
 import { ACCEPTED_FILES, latestProbe, probeMedia, type ProbedMedia } from "@/lib/home/probe";
 import { markInteractive } from "@/lib/home/startup";
 import type { Project } from "@/lib/model/schema";
-import { projectStore } from "@/lib/model/store";
 import { KindIcon } from "./KindIcon";
 
 export interface ComposerHandle {
@@ -59,6 +58,11 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
     if (!probed || creating) return;
     setCreating(true);
     try {
+      // The schemas and the store stay off the first screen until a project is made.
+      const [{ builtinTemplateStyle, createProject }, { projectStore }] = await Promise.all([
+        import("@/lib/home/create"),
+        import("@/lib/model/store"),
+      ]);
       const project = await createProject(probed, lyrics.trim(), {
         store: projectStore(),
         templateStyle: builtinTemplateStyle,
