@@ -1,15 +1,16 @@
 // The home screen: start a project from a song or video, reopen or delete a
-// stored one. What only a stored project or a deletion needs (the schemas,
-// the store, the dialog) loads after the composer takes input.
+// stored one. What only stored projects or a deletion need (the schemas, the
+// store, the cards with their menus, the dialog) loads after the composer
+// takes input.
 import { lazy, Suspense, useEffect, useRef, useState, type DragEvent } from "react";
 import { useNavigate } from "react-router";
 import { Composer, type ComposerHandle } from "@/components/home/Composer";
-import { ProjectCard } from "@/components/home/ProjectCard";
 import { Sidebar } from "@/components/home/Sidebar";
 import { useOpenProject } from "@/components/app/use-open-project";
 import { showError } from "@/lib/app/notify";
 import type { Project } from "@/lib/model/schema";
 
+type Card = typeof import("@/components/home/ProjectCard").ProjectCard;
 const DeleteDialog = lazy(() => import("@/components/home/DeleteDialog").then((m) => ({ default: m.DeleteDialog })));
 const store = () => import("@/lib/model/store").then((m) => m.projectStore());
 
@@ -24,6 +25,7 @@ export function Home() {
   const openProject = useOpenProject();
   const composer = useRef<ComposerHandle>(null);
   const [projects, setProjects] = useState<Project[] | null>(null);
+  const [cards, setCards] = useState<{ Card: Card } | null>(null);
   const [pendingDelete, setPendingDelete] = useState<Project | null>(null);
   // Mounted from the first deletion on, so that it can close as it opens.
   const [deleting, setDeleting] = useState(false);
@@ -31,9 +33,13 @@ export function Home() {
 
   useEffect(() => {
     let live = true;
-    store()
-      .then((s) => s.listProjects())
-      .then((list) => live && setProjects(list))
+    // The cards load beside the list and show with it.
+    Promise.all([store().then((s) => s.listProjects()), import("@/components/home/ProjectCard")])
+      .then(([list, module]) => {
+        if (!live) return;
+        setCards({ Card: module.ProjectCard });
+        setProjects(list);
+      })
       .catch((err: unknown) => {
         if (!live) return;
         setProjects([]);
@@ -105,10 +111,10 @@ export function Home() {
             {projects && <span className="text-muted-foreground" data-testid="project-count">{projects.length}</span>}
           </h2>
           {projects?.length === 0 && <p className="text-sm text-muted-foreground">Projects you create will show up here.</p>}
-          {projects && projects.length > 0 && (
+          {projects && projects.length > 0 && cards && (
             <div className="grid gap-5" style={{ gridTemplateColumns: "repeat(auto-fill, minmax(210px, 1fr))" }} data-testid="project-grid">
               {projects.map((p) => (
-                <ProjectCard
+                <cards.Card
                   key={p.id}
                   project={p}
                   onDelete={() => {
