@@ -13,6 +13,12 @@ declare global {
 // Tests inside a window reach the page's modules through this (loaded lazily).
 window.__vnkLab = (name) => import("./lab").then((lab) => lab.load(name));
 
+// The interface faces start loading with the first render, not after its
+// layout, so the first paint has them.
+for (const family of ["Figtree Variable", "Merriweather Variable"]) {
+  document.fonts.load(`16px "${family}"`).catch(() => undefined);
+}
+
 // A file dropped outside a drop zone must never replace the page.
 for (const type of ["dragover", "drop"]) window.addEventListener(type, (e) => e.preventDefault());
 

@@ -5,16 +5,28 @@ namespace vnk_shell::scripts {
 const char* const kEngineWorkarounds = R"JS((() => {
   // A media element must set GStreamer up before the first WebCodecs coder,
   // or the web process aborts. The set-up scans the plugin registry, so it
-  // waits until the page has painted, unless something needs it sooner: a
-  // coder (or its isConfigSupported) in this page, or a worker, which could
-  // make a coder where this script cannot reach.
+  // waits until the page has settled: a second after the home screen takes
+  // input (its mark "vnk-home-interactive"), or after load on a screen without
+  // that mark (within five seconds of load). Something that needs it sooner
+  // has it at once: a coder (or its isConfigSupported) in this page, or a
+  // worker, which could make a coder where this script cannot reach.
   let mediaReady = false;
   const prepareMedia = () => {
     if (mediaReady) return;
     mediaReady = true;
     try { document.createElement('video').canPlayType('video/mp4'); } catch (e) {}
+    performance.mark('vnk-media-ready');
   };
-  window.addEventListener('load', () => setTimeout(prepareMedia, 1000), { once: true });
+  window.addEventListener('load', () => {
+    const loaded = performance.now();
+    const settled = () => performance.getEntriesByName('vnk-home-interactive', 'mark').length > 0;
+    const wait = () => {
+      if (mediaReady) return;
+      if (settled() || performance.now() - loaded >= 4000) setTimeout(prepareMedia, 1000);
+      else setTimeout(wait, 100);
+    };
+    wait();
+  }, { once: true });
 
   const unsupported = 'Blob and FormData request bodies are not supported here; send an ArrayBuffer';
   const nativeFetch = window.fetch.bind(window);

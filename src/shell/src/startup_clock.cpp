@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "vnk_shell/shell.hpp"
+#include "vnk_shell/startup_clock.hpp"
 
 namespace vnk_shell {
 

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, Route, Routes, useParams } from "react-router";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
 import { videoOnlyMp4, wavFile } from "@/lib/audio/containers.test-util";
 import { NO_AUDIO_TRACK } from "@/lib/audio/decoded";
@@ -48,6 +48,11 @@ function renderHome() {
 const drop = (...files: File[]) => fireEvent.drop(screen.getByTestId("home"), { dataTransfer: { files } });
 const createButton = () => screen.getByRole("button", { name: "Create project" }) as HTMLButtonElement;
 
+// The home screen loads these after its first render; loaded here once, so a
+// slow first transform does not eat into each check's wait.
+beforeAll(async () => {
+  await Promise.all([import("@/components/home/ProjectCard"), import("@/components/home/DeleteDialog"), import("@/lib/home/create")]);
+});
 beforeEach(async () => {
   await clear();
   sessionStorage.clear();

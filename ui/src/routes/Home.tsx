@@ -1,16 +1,18 @@
 // The home screen: start a project from a song or video, reopen or delete a
-// stored one.
-import { useEffect, useRef, useState, type DragEvent } from "react";
+// stored one. What only stored projects or a deletion need (the schemas, the
+// store, the cards with their menus, the dialog) loads after the composer
+// takes input.
+import { lazy, Suspense, useEffect, useRef, useState, type DragEvent } from "react";
 import { useNavigate } from "react-router";
 import { Composer, type ComposerHandle } from "@/components/home/Composer";
-import { DeleteDialog } from "@/components/home/DeleteDialog";
-import { ProjectCard } from "@/components/home/ProjectCard";
 import { Sidebar } from "@/components/home/Sidebar";
 import { useOpenProject } from "@/components/app/use-open-project";
 import { showError } from "@/lib/app/notify";
-import { markAutoAlign } from "@/lib/home/create";
 import type { Project } from "@/lib/model/schema";
-import { projectStore } from "@/lib/model/store";
+
+type Card = typeof import("@/components/home/ProjectCard").ProjectCard;
+const DeleteDialog = lazy(() => import("@/components/home/DeleteDialog").then((m) => ({ default: m.DeleteDialog })));
+const store = () => import("@/lib/model/store").then((m) => m.projectStore());
 
 const GLOW = [
   "radial-gradient(60% 420px at 50% -120px, rgba(232,121,58,0.30), transparent 70%)",
@@ -23,14 +25,21 @@ export function Home() {
   const openProject = useOpenProject();
   const composer = useRef<ComposerHandle>(null);
   const [projects, setProjects] = useState<Project[] | null>(null);
+  const [cards, setCards] = useState<{ Card: Card } | null>(null);
   const [pendingDelete, setPendingDelete] = useState<Project | null>(null);
+  // Mounted from the first deletion on, so that it can close as it opens.
+  const [deleting, setDeleting] = useState(false);
   const [dragging, setDragging] = useState(false);
 
   useEffect(() => {
     let live = true;
-    projectStore()
-      .listProjects()
-      .then((list) => live && setProjects(list))
+    // The cards load beside the list and show with it.
+    Promise.all([store().then((s) => s.listProjects()), import("@/components/home/ProjectCard")])
+      .then(([list, module]) => {
+        if (!live) return;
+        setCards({ Card: module.ProjectCard });
+        setProjects(list);
+      })
       .catch((err: unknown) => {
         if (!live) return;
         setProjects([]);
@@ -55,7 +64,7 @@ export function Home() {
   async function remove(project: Project) {
     setPendingDelete(null);
     try {
-      await projectStore().deleteProject(project);
+      await (await store()).deleteProject(project);
       setProjects((list) => list?.filter((p) => p.id !== project.id) ?? null);
     } catch (err) {
       showError(err);
@@ -85,8 +94,10 @@ export function Home() {
             ref={composer}
             dropTarget={dragging}
             onCreated={(project, hasLyrics) => {
-              markAutoAlign(project, hasLyrics, sessionStorage);
-              void navigate(`/project/${project.id}`);
+              void import("@/lib/home/create").then(({ markAutoAlign }) => {
+                markAutoAlign(project, hasLyrics, sessionStorage);
+                void navigate(`/project/${project.id}`);
+              });
             }}
           />
           <p className="max-w-md text-center text-xs text-muted-foreground">
@@ -100,16 +111,27 @@ export function Home() {
             {projects && <span className="text-muted-foreground" data-testid="project-count">{projects.length}</span>}
           </h2>
           {projects?.length === 0 && <p className="text-sm text-muted-foreground">Projects you create will show up here.</p>}
-          {projects && projects.length > 0 && (
+          {projects && projects.length > 0 && cards && (
             <div className="grid gap-5" style={{ gridTemplateColumns: "repeat(auto-fill, minmax(210px, 1fr))" }} data-testid="project-grid">
               {projects.map((p) => (
-                <ProjectCard key={p.id} project={p} onDelete={() => setPendingDelete(p)} />
+                <cards.Card
+                  key={p.id}
+                  project={p}
+                  onDelete={() => {
+                    setDeleting(true);
+                    setPendingDelete(p);
+                  }}
+                />
               ))}
             </div>
           )}
         </section>
       </main>
-      <DeleteDialog project={pendingDelete} onCancel={() => setPendingDelete(null)} onConfirm={(p) => void remove(p)} />
+      {deleting && (
+        <Suspense fallback={null}>
+          <DeleteDialog project={pendingDelete} onCancel={() => setPendingDelete(null)} onConfirm={(p) => void remove(p)} />
+        </Suspense>
+      )}
     </div>
   );
 }

@@ -15,6 +15,7 @@
 #include "vnk_lib/engine.hpp"
 #include "vnk_lib/ipc.hpp"
 #include "vnk_shell/context.hpp"
+#include "vnk_shell/startup_clock.hpp"
 
 namespace vnk_shell {
 
@@ -90,12 +91,5 @@ bool has_gpu();
 // Called before GTK starts: without a GPU, keeps GTK and WebKit off GL
 // (unless the environment already says otherwise); true when it did.
 bool prepare_graphics();
-
-// Milliseconds since the process was started (its exec).
-double ms_since_start();
-// With VNK_STARTUP_TRACE=1 in the environment, writes "vnk-startup: <stage>
-// after <ms> ms" to standard error; otherwise does nothing.
-void startup_mark(const char* stage);
-bool startup_trace_enabled();
 
 }  // namespace vnk_shell

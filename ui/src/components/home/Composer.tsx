@@ -1,17 +1,17 @@
 // Where a project starts: a song or music video, optional lyrics, and the
 // create button. A file comes by drop (through `attach`), by the chooser or
 // by the sidebar's "New project" (through `choose`).
-import { forwardRef, useImperativeHandle, useMemo, useRef, useState } from "react";
+import { forwardRef, useEffect, useImperativeHandle, useMemo, useRef, useState } from "react";
 import { ArrowUp, LoaderCircle, Paperclip, X } from "lucide-react";
 import { toast } from "sonner";
 import { Button } from "@/components/ui/button";
 import { cn } from "@/lib/cn";
 import { messageOr } from "@/lib/app/errors";
 import { formatDuration, formatSize } from "@/lib/app/format";
-import { builtinTemplateStyle, createProject, lyricLineCount } from "@/lib/home/create";
+import { lyricLineCount } from "@/lib/home/lines";
 import { ACCEPTED_FILES, latestProbe, probeMedia, type ProbedMedia } from "@/lib/home/probe";
+import { markInteractive } from "@/lib/home/startup";
 import type { Project } from "@/lib/model/schema";
-import { projectStore } from "@/lib/model/store";
 import { KindIcon } from "./KindIcon";
 
 export interface ComposerHandle {
@@ -37,6 +37,7 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
   const lyricsField = useRef<HTMLTextAreaElement>(null);
   const probe = useMemo(() => latestProbe(probeMedia), []);
   const lines = lyricLineCount(lyrics);
+  useEffect(markInteractive, []);
 
   async function attach(file: File) {
     setReading(true);
@@ -57,6 +58,11 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
     if (!probed || creating) return;
     setCreating(true);
     try {
+      // The schemas and the store stay off the first screen until a project is made.
+      const [{ builtinTemplateStyle, createProject }, { projectStore }] = await Promise.all([
+        import("@/lib/home/create"),
+        import("@/lib/model/store"),
+      ]);
       const project = await createProject(probed, lyrics.trim(), {
         store: projectStore(),
         templateStyle: builtinTemplateStyle,

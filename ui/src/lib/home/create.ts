@@ -15,8 +15,7 @@ export function projectName(fileName: string): string {
   return dot < 0 ? fileName : fileName.slice(0, dot);
 }
 
-/** The lines of `text` that hold more than white space. */
-export const lyricLineCount = (text: string): number => text.split(/\r\n|\r|\n/).filter((l) => l.trim() !== "").length;
+export { lyricLineCount } from "./lines";
 
 export interface CreateEnv {
   store: Pick<ProjectStore, "putMedia" | "putProject" | "deleteMedia" | "newId">;
