@@ -23,7 +23,7 @@ export function ExportRunning({ state, songLength, onCancel }: { state: Running;
     <div data-testid="export-running" className="flex flex-col gap-2">
       <div className="h-1.5 overflow-hidden rounded-full bg-input" role="progressbar" aria-label="Export progress"
         aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.floor(state.progress * 100)}>
-        <div className="h-full bg-primary transition-[width]" style={{ width: `${state.progress * 100}%` }} />
+        <div className="h-full bg-primary" style={{ width: `${state.progress * 100}%` }} />
       </div>
       <div className="flex items-center justify-between gap-2 text-xs">
         <span data-testid="export-percent" className="font-strong tabular-nums">{text.percent}</span>
