@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The song for the export from the editor's tab: a chord as AAC in MP4, 3 s
+# The song for the export from the editor's tab: a chord as AAC in MP4, 2 s
 # (one round), or VNK_EXPORT_EDITOR_BENCH seconds for
 # VNK_EXPORT_EDITOR_ROUNDS rounds (3 unless told).
 set -euo pipefail
-seconds=${VNK_EXPORT_EDITOR_BENCH:-3}
+seconds=${VNK_EXPORT_EDITOR_BENCH:-2}
 rounds=1
 [ -n "${VNK_EXPORT_EDITOR_BENCH:-}" ] && rounds=${VNK_EXPORT_EDITOR_ROUNDS:-3}
 ffmpeg -nostdin -v error -y -f lavfi -i "sine=frequency=220:sample_rate=44100:duration=$seconds" \
