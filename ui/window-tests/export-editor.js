@@ -8,7 +8,8 @@
 // paths alternate for VNK_EXPORT_EDITOR_ROUNDS rounds (3 unless told; medians
 // reported). VNK_EXPORT_EDITOR_VARIANTS picks the paths (default "editor
 // alone"): also "alone-in-editor" (the modules alone with the editor page
-// open), "editor-norAF" (no animation frame runs during the export),
+// open), "editor-stems" (the project once separated: its sound is the
+// stems' mix, as after the editor's own separation), "editor-norAF" (no animation frame runs during the export),
 // "editor-hidden" and "editor-offscreen" (the editor's views hidden, or all
 // of it).
 // vnk-test-timeout: 240
@@ -68,15 +69,23 @@ const id = projects.newId();
 const mediaId = projects.newId();
 await projects.putMedia(mediaId, song);
 const lines = X.sampleLines(bench.seconds);
-await projects.putProject(X.sampleProject({
-  id, name: 'Bench', mediaId, mediaName: 'song.m4a', createdAt: Date.now(), updatedAt: Date.now(), duration: bench.seconds, lines,
+const projectFields = {
+  name: 'Bench', mediaId, mediaName: 'song.m4a', createdAt: Date.now(), updatedAt: Date.now(), duration: bench.seconds, lines,
   lyrics: lines.map((l) => l.words.map((w) => w.text).join(' ')).join('\n'), templateId: TEMPLATE, style: X.templateStyle(TEMPLATE),
-}));
+};
+await projects.putProject(X.sampleProject({ id, ...projectFields }));
+// The same project once separated: its sound is the stems' mix (as after the editor's own separation).
+const stemsId = projects.newId();
+const stems = { instrumental: projects.newId(), vocals: projects.newId() };
+await projects.putMedia(stems.instrumental, song);
+await projects.putMedia(stems.vocals, song);
+await projects.putProject(X.sampleProject({ id: stemsId, ...projectFields, stems, audioTrack: 'instrumental' }));
 
-async function openEditor() {
-  location.hash = '#/project/' + id;
-  await waitFor('the editor', () => byTestId('editor')?.hasAttribute('data-ready') && store.get(E.currentProject)?.id === id, 30000);
+async function openEditor(project = id) {
+  location.hash = '#/project/' + project;
+  await waitFor('the editor', () => byTestId('editor')?.hasAttribute('data-ready') && store.get(E.currentProject)?.id === project, 30000);
   await waitFor('the analysis', () => store.get(E.analysis), 60000);
+  if (project === stemsId) await waitFor('the stems', () => store.get(E.stemsReady), 60000);
   const inspector = byTestId('inspector');
   press(await waitFor('the Export tab', () => byRole('tab', 'Export', inspector)[0]));
   return waitFor('"Export video" enabled', () => {
@@ -108,6 +117,8 @@ const VARIANTS = {
   // the editor's views hidden (the page still holds them)
   'editor-hidden': () => hide(['preview-stage', 'timeline', 'sidebar', 'transport']),
   // nothing of the editor on screen at all
+  // the separated project: the sound is the stems' mix, encoded again
+  'editor-stems': () => [],
   'editor-offscreen': () => {
     const main = byTestId('editor');
     main.style.display = 'none';
@@ -115,7 +126,7 @@ const VARIANTS = {
   },
 };
 async function inEditor(variant) {
-  const button = await openEditor();
+  const button = await openEditor(variant === 'editor-stems' ? stemsId : id);
   await sleep(500);
   const cpuBefore = await cpu();
   resetBusy();
