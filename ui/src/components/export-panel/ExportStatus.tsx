@@ -38,7 +38,9 @@ export function ExportDone({ state, onNew, onDownload }: { state: Done; onNew():
   const { path } = state;
   // The finished file is taller than the running display: bring it into the column's view.
   const box = useRef<HTMLDivElement>(null);
-  useEffect(() => box.current?.scrollIntoView?.({ block: "nearest" }), []);
+  useEffect(() => {
+    box.current?.scrollIntoView?.({ block: "nearest" });
+  }, []);
   return (
     <div ref={box} data-testid="export-done" className="flex flex-col gap-2">
       {/* Only the first frame until the user plays it: a long export is hundreds of megabytes. */}
