@@ -37,6 +37,8 @@ export function AudioFileSection({ clock, channels }: { clock: PlaybackClock; ch
     setProgress(0);
     try {
       const result = await runAudioExport(store, { source, format, channels, onProgress: setProgress, pause: () => clock.pause() });
+      // The button is back before the notice shows.
+      setProgress(null);
       const notice = audioExportNotice(result);
       const { path } = result;
       toast.success(notice.title, {
@@ -44,18 +46,19 @@ export function AudioFileSection({ clock, channels }: { clock: PlaybackClock; ch
         action: path ? { label: revealLabel, onClick: () => void revealInFolder(path).catch(showError) } : undefined,
       });
     } catch (err) {
-      toast.error(audioExportError(err));
-    } finally {
       setProgress(null);
+      toast.error(audioExportError(err));
     }
   };
 
   return (
     <Section title="Audio file">
       {hasStems && (
-        <FieldRow label="Source">
+        // Three choices do not fit beside a label in the narrow column: the label goes above.
+        <div role="group" aria-label="Source" className="flex flex-col gap-1">
+          <span className="text-xs text-muted-foreground">Source</span>
           <Segmented value={source} items={audioSources(true).map((s) => ({ value: s, label: AUDIO_SOURCE_LABELS[s] }))} onChange={setChosen} />
-        </FieldRow>
+        </div>
       )}
       <FieldRow label="Format">
         <Segmented value={format} items={FORMAT_ITEMS} onChange={setFormat} />

@@ -1,7 +1,7 @@
 // The export panel's running display (bar, percentage, speed and time left,
 // "Cancel") and its done display (the video, its name, size and time taken,
 // "New export" and the reveal or "Download" button).
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { Button } from "@/components/ui/button";
 import { doneText, runningText, type ExportPanelState } from "@/lib/export/panel-state";
 import { showError } from "@/lib/app/notify";
@@ -23,7 +23,7 @@ export function ExportRunning({ state, songLength, onCancel }: { state: Running;
     <div data-testid="export-running" className="flex flex-col gap-2">
       <div className="h-1.5 overflow-hidden rounded-full bg-input" role="progressbar" aria-label="Export progress"
         aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.floor(state.progress * 100)}>
-        <div className="h-full bg-primary transition-[width]" style={{ width: `${state.progress * 100}%` }} />
+        <div className="h-full bg-primary" style={{ width: `${state.progress * 100}%` }} />
       </div>
       <div className="flex items-center justify-between gap-2 text-xs">
         <span data-testid="export-percent" className="font-strong tabular-nums">{text.percent}</span>
@@ -36,8 +36,13 @@ export function ExportRunning({ state, songLength, onCancel }: { state: Running;
 
 export function ExportDone({ state, onNew, onDownload }: { state: Done; onNew(): void; onDownload(): void }) {
   const { path } = state;
+  // The finished file is taller than the running display: bring it into the column's view.
+  const box = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    box.current?.scrollIntoView?.({ block: "nearest" });
+  }, []);
   return (
-    <div data-testid="export-done" className="flex flex-col gap-2">
+    <div ref={box} data-testid="export-done" className="flex flex-col gap-2">
       {/* Only the first frame until the user plays it: a long export is hundreds of megabytes. */}
       <video src={state.url} controls preload="metadata" className="aspect-video w-full rounded-md bg-black" />
       <div className="flex flex-col gap-0.5 text-xs">

@@ -9,4 +9,4 @@ export {
 } from "./pipeline";
 export { pickAudioCodec, planSongAudio, type SongAudioPlan, type CanEncodeAudio } from "./audio-track";
 export { exportVideo, videoExportError, videoFileName, type VideoExportRequest, type VideoExportEnv, type VideoExportResult } from "./export-video";
-export { pageExportEnv } from "./page-env";
+export { pageExportEnv, latestExportTimings } from "./page-env";

@@ -16,6 +16,8 @@ describe("export panel states", () => {
     ["a second start while running changes nothing", running, { type: "start", at: 9 }, running],
     ["progress while running", running, { type: "progress", fraction: 0.5 }, { ...running, progress: 0.5 }],
     ["progress is held to 0…1", running, { type: "progress", fraction: 1.2 }, { ...running, progress: 1 }],
+    ["progress inside the same whole percent keeps the state", running, { type: "progress", fraction: 0.4099 }, running],
+    ["the next whole percent is shown", running, { type: "progress", fraction: 0.41 }, { ...running, progress: 0.41 }],
     ["late progress after a cancel is ignored", IDLE, { type: "progress", fraction: 0.5 }, IDLE],
     ["finished: done with the file", running, finished, done],
     ["a failure or cancel goes back to idle", running, { type: "failed" }, IDLE],
@@ -24,6 +26,9 @@ describe("export panel states", () => {
   ];
   it.each(table)("%s", (_, before, event, after) => {
     expect(exportPanelStep(before, event)).toEqual(after);
+  });
+  it("a report inside the shown percent gives back the very same state, so nothing renders", () => {
+    expect(exportPanelStep(running, { type: "progress", fraction: 0.405 })).toBe(running);
   });
 
   const urls: [string, ExportPanelState, ExportPanelState, string | null][] = [

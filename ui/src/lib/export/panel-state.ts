@@ -1,5 +1,5 @@
 // The export panel's state and the texts it shows: idle, running (progress
-// and start time) or done (the file's object URL, saved path, size, name and
+// and start time, in whole percents) or done (the file's object URL, saved path, size, name and
 // seconds taken); the running line (percentage, speed, time left), the done
 // line, the output summary and the size hints. Pure: no toolkit, no page.
 import { formatTime } from "../clock/format";
@@ -25,9 +25,13 @@ export function exportPanelStep(state: ExportPanelState, event: ExportPanelEvent
   switch (event.type) {
     case "start":
       return state.kind === "running" ? state : { kind: "running", progress: 0, startedAt: event.at };
-    case "progress":
+    case "progress": {
       if (state.kind !== "running") return state;
-      return { ...state, progress: Math.min(1, Math.max(0, event.fraction)) };
+      // The display shows whole percents: a report inside the same one keeps
+      // the state (no render, no repaint while the frames are made).
+      const progress = Math.min(1, Math.max(0, event.fraction));
+      return Math.floor(progress * 100) === Math.floor(state.progress * 100) ? state : { ...state, progress };
+    }
     case "finished": {
       if (state.kind !== "running") return state;
       const { type: _, ...done } = event;

@@ -49,6 +49,8 @@ export interface ExportTimings {
   draw: number;
   copy: number;
   encode: number;
+  /** The page's turns between frames (its own work: timers, rendering, events). */
+  pause: number;
   /** The whole frame loop, from the first frame drawn to the last one added. */
   loop: number;
   finalize: number;
@@ -78,7 +80,7 @@ export function videoQuality(settings: Pick<ExportSettings, "codec" | "quality">
 }
 
 export class ExportPipeline {
-  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, loop: 0, finalize: 0, frames: 0, total: 0 };
+  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, pause: 0, loop: 0, finalize: 0, frames: 0, total: 0 };
 
   constructor(private readonly env: ExportPipelineEnv) {}
 
@@ -163,7 +165,12 @@ export class ExportPipeline {
     const started = performance.now();
     try {
       const done = await feedFrames({
-        count, fps, signal, onProgress: req.onProgress, pause: yieldToPage,
+        count, fps, signal, onProgress: req.onProgress,
+        pause: async () => {
+          const at = performance.now();
+          await yieldToPage();
+          t.pause += performance.now() - at;
+        },
         draw: async (time) => {
           const picture = frames ? ((await frames.next()).value ?? null) : null;
           const at = performance.now();
