@@ -10,7 +10,8 @@ import { Scenery } from "./scenery";
 import { drawVisualizer } from "./visualizers";
 import { lyricFont, romanLineFont } from "./fonts";
 import { Ramp, luminance, withAlpha } from "./shared";
-import { activeRowAt, layoutRows, visibilityAt, visibilityWindows } from "./text-layout";
+import { activeRowAt, layoutRows, visibilityAt, visibilityWindows, type LineRows } from "./text-layout";
+import { TextWidths, fontEpoch } from "./text-widths";
 import type { LyricRow, VisWindow } from "./rows";
 import { envelopesAt, newEnvelopes } from "./envelopes";
 import { identity, type Mat } from "./matrix";
@@ -78,6 +79,12 @@ export class KaraokeRenderer {
   private readonly fills = new Map<number, CanvasGradient>();
   private palette: readonly string[] | null = null;
   private lines: unknown = null;
+  /** Widths measured under the current layout key and faces. */
+  readonly widths = new TextWidths();
+  /** Each line's rows under the current layout key and faces, kept while the line record is. */
+  private lineRows: LineRows = new Map();
+  /** How many of the rows the last layout made anew (the others were kept). */
+  laidOut = 0;
 
   constructor(ctx: Ctx2D, options: RendererOptions = {}) {
     this.ctx = ctx;
@@ -109,12 +116,19 @@ export class KaraokeRenderer {
       this.ramp = new Ramp(scene.style.palette);
       restyle = true;
     }
-    const key = this.keyOf(scene);
-    if (key !== this.layoutKey || scene.lines !== this.lines) {
+    // A new size, text style or set of faces lays every line out again and
+    // redraws the kept pictures; new lines lay out only the line records
+    // that are new, and keep the pictures of the rest.
+    const key = `${this.keyOf(scene)}|${fontEpoch()}`;
+    if (key !== this.layoutKey) {
       this.layoutKey = key;
       this.lines = scene.lines;
+      this.forgetLayout();
       this.layout();
       restyle = true;
+    } else if (scene.lines !== this.lines) {
+      this.lines = scene.lines;
+      this.layout();
     }
     if (restyle) this.restyle();
     this.scenery.set(scene, previous);
@@ -123,6 +137,8 @@ export class KaraokeRenderer {
   /** Lays the text out again with the faces loaded now. */
   relayout(): void {
     if (!this.scene) return;
+    this.layoutKey = `${this.keyOf(this.scene)}|${fontEpoch()}`;
+    this.forgetLayout();
     this.layout();
     this.restyle();
   }
@@ -322,12 +338,21 @@ export class KaraokeRenderer {
     return `${scene.width}x${scene.height}|${JSON.stringify(text)}|${visualizer.kind}|${visualizer.size}|${effects.countdown}`;
   }
 
+  private forgetLayout(): void {
+    this.widths.clear();
+    this.lineRows = new Map();
+  }
+
   private layout(): void {
     const scene = this.scene as Scene;
     const ctx = this.ctx;
+    const reuse = { kept: this.lineRows, made: new Map() as LineRows };
+    const previous = new Set(this.rows);
     ctx.save();
-    this.rows = layoutRows(ctx, scene.lines, scene.style, this.u, this.maxLineWidth());
+    this.rows = layoutRows(ctx, scene.lines, scene.style, this.u, this.maxLineWidth(), this.widths, reuse);
     ctx.restore();
+    this.laidOut = this.rows.length - this.rows.filter((row) => previous.has(row)).length;
+    this.lineRows = reuse.made;
     this.windows = visibilityWindows(this.rows, scene.style.effects.countdown);
     this.hops = buildHops(this.rows);
   }
