@@ -74,17 +74,53 @@ describe("laying out only what changed", () => {
     if (name === "a word moved in time") expect(measure).not.toHaveBeenCalled();
   });
 
-  it("keeps the pictures of rows that did not change; a changed row draws its own", () => {
-    const base = testScene({ lines: song(), edit: (s) => ((s.text.shadow = 4), (s.text.stroke = 2)) });
-    const { r } = renderer(base);
-    r.draw(30, null);
-    const kept = r.rows.find((row) => row.still)!;
-    const still = kept.still;
+  // Line 7 is sung at 30 s with line 6 above it, idle; line 6 is sung at 26 s.
+  const pictured = () => testScene({ lines: song(), edit: (s) => ((s.text.shadow = 4), (s.text.stroke = 2), (s.text.glow = 8), (s.text.roman = true)) });
+  /** A frame's drawing calls, with kept pictures named by their size. */
+  const frameOf = (r: KaraokeRenderer, ctx: ReturnType<typeof recordingContext>, t: number) => {
+    ctx.clear();
+    r.draw(t, null);
+    return ctx.calls.map((c) => [c.op, c.args.map((a) => (typeof a === "object" && a ? `${(a as { width?: number }).width}x${(a as { height?: number }).height}` : a)), c.alpha, c.fill, c.m]);
+  };
+
+  const keeps: [string, (l: LyricLine) => LyricLine, boolean, number][] = [
+    // [edit of lines 6 and 7, the idle row's picture kept, words of line 7 keeping their pictures]
+    ["a word moved in time", (l) => retime(l, 0.1), true, 8],
+    ["a word's text changed", (l) => retext(l, "longer-word "), false, 7],
+  ];
+  it.each(keeps)("%s: the line keeps the pictures that still fit it, and draws what a fresh renderer draws", (_name, edit, stillKept, wordsKept) => {
+    const base = pictured();
+    const { r, ctx } = renderer(base);
+    frameOf(r, ctx, 26);
+    frameOf(r, ctx, 30);
     const gen = r.halo.gen;
-    r.set({ ...base, lines: base.lines.map((l, i) => (i === 7 ? retime(l, 0.1) : l)) });
+    const idle = r.rows[6]!.still;
+    const sung = r.rows[7]!;
+    expect(idle).toBeTruthy();
+    expect(sung.glyphs.every((g) => g.sprites)).toBe(true);
+    const next = { ...base, lines: base.lines.map((l, i) => (i === 6 || i === 7 ? edit(l) : l)) };
+    r.set(next);
     expect(r.halo.gen).toBe(gen);
-    expect(r.rows.includes(kept) && kept.still).toBe(still);
-    expect(r.laidOut).toBe(1);
+    expect(r.laidOut).toBe(2);
+    expect(r.rows[6]!.still === idle).toBe(stillKept);
+    const now = r.rows[7]!.glyphs;
+    expect(now.filter((g, i) => g.sprites === sung.glyphs[i]!.sprites).length).toBe(wordsKept);
+    if (wordsKept === 8) expect(r.rows[7]!.roman!.glyphs.every((g, i) => g.sprites === sung.roman!.glyphs[i]!.sprites)).toBe(true);
+    const fresh = renderer(next);
+    for (const t of [30, 26, 30.5]) expect(frameOf(r, ctx, t)).toEqual(frameOf(fresh.r, fresh.ctx, t));
+  });
+
+  it("a line record replaced twice in a row hands its pictures on each time", () => {
+    const base = pictured();
+    const { r, ctx } = renderer(base);
+    frameOf(r, ctx, 30);
+    const still = r.rows[6]!.still;
+    let lines = base.lines;
+    for (let k = 1; k <= 3; k++) {
+      lines = lines.map((l, i) => (i === 6 ? retime(l, 0.01 * k) : l));
+      r.set({ ...base, lines });
+      expect(r.rows[6]!.still).toBe(still);
+    }
   });
 });
 

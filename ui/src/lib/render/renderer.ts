@@ -10,8 +10,9 @@ import { Scenery } from "./scenery";
 import { drawVisualizer } from "./visualizers";
 import { lyricFont, romanLineFont } from "./fonts";
 import { Ramp, luminance, withAlpha } from "./shared";
-import { activeRowAt, layoutRows, visibilityAt, visibilityWindows, type LineRows } from "./text-layout";
-import { TextWidths, fontEpoch } from "./text-widths";
+import { activeRowAt, visibilityAt, visibilityWindows } from "./text-layout";
+import { fontEpoch } from "./text-widths";
+import { LineLayouts } from "./line-layouts";
 import type { LyricRow, VisWindow } from "./rows";
 import { envelopesAt, newEnvelopes } from "./envelopes";
 import { identity, type Mat } from "./matrix";
@@ -62,8 +63,6 @@ export class KaraokeRenderer {
   u = 1;
   ramp: Ramp = new Ramp(["#000000", "#000000", "#000000"]);
   rows: LyricRow[] = [];
-  windows: VisWindow[] = [];
-  hops: Hop[] = [];
   layoutKey = "";
   vis = 1;
   ball = false;
@@ -79,12 +78,10 @@ export class KaraokeRenderer {
   private readonly fills = new Map<number, CanvasGradient>();
   private palette: readonly string[] | null = null;
   private lines: unknown = null;
-  /** Widths measured under the current layout key and faces. */
-  readonly widths = new TextWidths();
-  /** Each line's rows under the current layout key and faces, kept while the line record is. */
-  private lineRows: LineRows = new Map();
-  /** How many of the rows the last layout made anew (the others were kept). */
-  laidOut = 0;
+  /** Each line's rows and the measured widths, kept under the current layout key and faces. */
+  readonly lineLayouts = new LineLayouts();
+  private windowList: VisWindow[] | null = [];
+  private hopList: Hop[] | null = [];
 
   constructor(ctx: Ctx2D, options: RendererOptions = {}) {
     this.ctx = ctx;
@@ -123,7 +120,7 @@ export class KaraokeRenderer {
     if (key !== this.layoutKey) {
       this.layoutKey = key;
       this.lines = scene.lines;
-      this.forgetLayout();
+      this.lineLayouts.clear();
       this.layout();
       restyle = true;
     } else if (scene.lines !== this.lines) {
@@ -138,7 +135,7 @@ export class KaraokeRenderer {
   relayout(): void {
     if (!this.scene) return;
     this.layoutKey = `${this.keyOf(this.scene)}|${fontEpoch()}`;
-    this.forgetLayout();
+    this.lineLayouts.clear();
     this.layout();
     this.restyle();
   }
@@ -338,23 +335,30 @@ export class KaraokeRenderer {
     return `${scene.width}x${scene.height}|${JSON.stringify(text)}|${visualizer.kind}|${visualizer.size}|${effects.countdown}`;
   }
 
-  private forgetLayout(): void {
-    this.widths.clear();
-    this.lineRows = new Map();
-  }
-
   private layout(): void {
     const scene = this.scene as Scene;
     const ctx = this.ctx;
-    const reuse = { kept: this.lineRows, made: new Map() as LineRows };
-    const previous = new Set(this.rows);
     ctx.save();
-    this.rows = layoutRows(ctx, scene.lines, scene.style, this.u, this.maxLineWidth(), this.widths, reuse);
+    this.rows = this.lineLayouts.update(ctx, scene.lines ?? [], scene.style, this.u, this.maxLineWidth(), this.halo);
     ctx.restore();
-    this.laidOut = this.rows.length - this.rows.filter((row) => previous.has(row)).length;
-    this.lineRows = reuse.made;
-    this.windows = visibilityWindows(this.rows, scene.style.effects.countdown);
-    this.hops = buildHops(this.rows);
+    // Made when first asked for: a drag on the timeline hands over scenes faster than frames are drawn.
+    this.windowList = null;
+    this.hopList = null;
+  }
+
+  /** The spans in which lyrics are shown (for "only while singing"). */
+  get windows(): VisWindow[] {
+    return (this.windowList ??= visibilityWindows(this.rows, (this.scene as Scene).style.effects.countdown));
+  }
+
+  /** The ball's path. */
+  get hops(): Hop[] {
+    return (this.hopList ??= buildHops(this.rows));
+  }
+
+  /** How many rows the last layout made anew (the others were kept). */
+  get laidOut(): number {
+    return this.lineLayouts.fresh;
   }
 
   /** Colours, fonts and cached pictures that follow the style. */

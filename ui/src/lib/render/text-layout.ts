@@ -1,8 +1,7 @@
 // Turns lyric lines into drawn rows: khan signs removed, lines broken by
 // measured width without splitting a word, romanized rows under them, the
 // lead-in cues before long gaps and the merged windows of visible lyrics.
-// Widths come from a TextWidths table, and a line laid out before under the
-// same style, size and faces can hand back its rows unchanged.
+// Widths come from a TextWidths table.
 import type { Ctx2D } from "./frame";
 import { TextWidths } from "./text-widths";
 import type { LyricLine, Style } from "@/lib/model/schema";
@@ -142,32 +141,13 @@ export function layoutLine(ctx: Ctx2D, widths: TextWidths, line: LyricLine, styl
   return rows;
 }
 
-/** Each line's rows as laid out last time, by the line record they were made from. */
-export type LineRows = Map<LyricLine, readonly LyricRow[]>;
-
-/**
- * Lays all lines out. With `reuse`, a line found in `reuse.kept` (laid out
- * under the same style, size and faces) keeps its rows, and every line's rows
- * are recorded in `reuse.made` for the next time.
- */
-export function layoutRows(
-  ctx: Ctx2D, lines: readonly LyricLine[], style: Style, u: number, maxWidth: number,
-  widths: TextWidths = new TextWidths(), reuse?: { kept: LineRows; made: LineRows },
-): LyricRow[] {
-  (ctx as { textRendering?: string }).textRendering = "geometricPrecision";
-  const rows: LyricRow[] = [];
-  for (const line of lines ?? []) {
-    // The same record twice in the list gets rows of its own the second time (their cues differ).
-    const kept = reuse && !reuse.made.has(line) ? reuse.kept.get(line) : undefined;
-    const own = kept ?? layoutLine(ctx, widths, line, style, u, maxWidth);
-    if (reuse && !reuse.made.has(line)) reuse.made.set(line, own);
-    for (const row of own) rows.push(row);
-  }
-  rows.forEach((row, i) => {
+/** Sets each row's lead-in from the gap before it (before the first, from the song's start). */
+export function setCues(rows: readonly LyricRow[]): void {
+  for (let i = 0; i < rows.length; i++) {
+    const row = rows[i]!;
     const prev = rows[i - 1];
     row.cue = cueFor(prev ? row.start - prev.end : row.start);
-  });
-  return rows;
+  }
 }
 
 /** The spans in which lyrics are shown; spans less than 1 s apart are joined. */
