@@ -62,8 +62,11 @@ describe("laying out only what changed", () => {
     const before = new Set(r.rows);
     measure.mockClear();
     const next = { ...base, lines: edit(base.lines) };
+    void r.hops;
     r.set(next);
     expect(shape(r.rows)).toEqual(freshRows(next));
+    const hops = (x: KaraokeRenderer) => x.hops.map((h) => [x.rows.indexOf(h.row), h.row.glyphs.indexOf(h.g), h.launch, h.dur, h.lift]);
+    expect(hops(r)).toEqual(hops(renderer(next).r));
     // New line records (and a record's second appearance) are laid out; every other row is the same object.
     const fresh = next.lines.filter((l, i) => !base.lines.includes(l) || next.lines.indexOf(l) !== i);
     expect(fresh).toHaveLength(anew);

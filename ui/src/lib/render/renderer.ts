@@ -17,7 +17,7 @@ import type { LyricRow, VisWindow } from "./rows";
 import { envelopesAt, newEnvelopes } from "./envelopes";
 import { identity, type Mat } from "./matrix";
 import { Halo, defaultMakeCanvas, type MakeCanvas } from "./halo";
-import { buildHops, type Hop } from "./hops";
+import { buildHops, type Hop, type HopCache } from "./hops";
 import { drawRow, rowX, sungFill, type Align } from "./row";
 import { anchorY, drawClassic, drawCountdown, drawScroll, drawSingle, drawWord, lineExtra, lineStep } from "./layouts";
 import { ballAt, drawBall, type BallPoint } from "./ball";
@@ -82,6 +82,7 @@ export class KaraokeRenderer {
   readonly lineLayouts = new LineLayouts();
   private windowList: VisWindow[] | null = [];
   private hopList: Hop[] | null = [];
+  private readonly hopCache: HopCache = new WeakMap();
 
   constructor(ctx: Ctx2D, options: RendererOptions = {}) {
     this.ctx = ctx;
@@ -353,7 +354,7 @@ export class KaraokeRenderer {
 
   /** The ball's path. */
   get hops(): Hop[] {
-    return (this.hopList ??= buildHops(this.rows));
+    return (this.hopList ??= buildHops(this.rows, this.hopCache));
   }
 
   /** How many rows the last layout made anew (the others were kept). */
