@@ -58,19 +58,19 @@ export class TextWidths {
 }
 
 let loads = 0;
-let watched = false;
+let watched: FontFaceSet | null = null;
 
 /**
- * A number that changes whenever the document's (or worker's) font set gains
- * a face or finishes loading one: text measured under another number may have
+ * A string that changes whenever the document's (or worker's) font set gains
+ * a face or finishes loading one: text measured under another string may have
  * been measured with a fallback face.
  */
 export function fontEpoch(): string {
-  const set = (globalThis as { document?: { fonts?: FontFaceSet }; fonts?: FontFaceSet }).document?.fonts
-    ?? (globalThis as { fonts?: FontFaceSet }).fonts;
+  const g = globalThis as { document?: { fonts?: FontFaceSet }; fonts?: FontFaceSet };
+  const set = g.document?.fonts ?? g.fonts;
   if (!set) return "";
-  if (!watched && typeof set.addEventListener === "function") {
-    watched = true;
+  if (watched !== set && typeof set.addEventListener === "function") {
+    watched = set;
     set.addEventListener("loadingdone", () => void loads++);
     set.addEventListener("loadingerror", () => void loads++);
   }
