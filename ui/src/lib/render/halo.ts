@@ -123,6 +123,12 @@ export class Halo {
     return sprite;
   }
 
+  /** Hands a kept layer from one owner to another, which now holds it. */
+  adopt(from: object, to: object): void {
+    const i = this.layers.indexOf(from);
+    if (i >= 0) this.layers[i] = to;
+  }
+
   /** A canvas over the box (x, y, w, h) in drawing units at `res` pixels per unit, painted once. */
   private picture(x: number, y: number, w: number, h: number, res: number, paint: (ctx: Ctx2D, pixelWidth: number) => void): Sprite | null {
     if (!(res > 0) || !(w > 0) || !(h > 0)) return null;

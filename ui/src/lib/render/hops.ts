@@ -15,24 +15,43 @@ export const TRAVEL_DAMPING = 0.7;
 export const ARC_DAMPING = 0.3;
 export const LINE_HOP = 0.42;
 
-export function buildHops(rows: readonly LyricRow[]): Hop[] {
+/** The hops of one row, after a row ending at `prevEnd` (null for the first row). */
+function rowHops(row: LyricRow, prevEnd: number | null): Hop[] {
   const hops: Hop[] = [];
+  row.glyphs.forEach((g, i) => {
+    const prev = hops[hops.length - 1];
+    if (i > 0) {
+      const d = Math.min(0.32, Math.max(0.14, g.start - prev!.g.start));
+      hops.push({ row, g, launch: g.start - d, dur: d, lift: 1 });
+    } else if (prevEnd === null) hops.push({ row, g, launch: -Infinity, dur: 1, lift: 0 });
+    else hops.push({ row, g, launch: Math.min(prevEnd, g.start - LINE_HOP), dur: LINE_HOP, lift: 2.5 });
+    if (i === 0 && row.cue > 0) {
+      const c = row.cue;
+      hops.push({ row, g, launch: g.start - (2 * c) / 3, dur: c / 3, lift: 0.6 });
+      hops.push({ row, g, launch: g.start - c / 3, dur: c / 3, lift: 0.6 });
+    }
+  });
+  return hops;
+}
+
+/** Each row's hops with the end of the row before it they were made after. */
+export type HopCache = WeakMap<LyricRow, { after: number | null; hops: Hop[] }>;
+
+/**
+ * The ball's hops over all rows. A row's hops depend only on the row and the
+ * end of the row before it: with `cache`, rows seen before after the same end keep theirs.
+ */
+export function buildHops(rows: readonly LyricRow[], cache?: HopCache): Hop[] {
+  const hops: Hop[] = [];
+  let prevEnd: number | null = null;
   for (const row of rows) {
-    row.glyphs.forEach((g, i) => {
-      const prev = hops[hops.length - 1];
-      if (!prev) hops.push({ row, g, launch: -Infinity, dur: 1, lift: 0 });
-      else if (i > 0) {
-        const d = Math.min(0.32, Math.max(0.14, g.start - prev.g.start));
-        hops.push({ row, g, launch: g.start - d, dur: d, lift: 1 });
-      } else {
-        hops.push({ row, g, launch: Math.min(prev.row.end, g.start - LINE_HOP), dur: LINE_HOP, lift: 2.5 });
-      }
-      if (i === 0 && row.cue > 0) {
-        const c = row.cue;
-        hops.push({ row, g, launch: g.start - (2 * c) / 3, dur: c / 3, lift: 0.6 });
-        hops.push({ row, g, launch: g.start - c / 3, dur: c / 3, lift: 0.6 });
-      }
-    });
+    let own = cache?.get(row);
+    if (!own || !Object.is(own.after, prevEnd)) {
+      own = { after: prevEnd, hops: rowHops(row, prevEnd) };
+      cache?.set(row, own);
+    }
+    for (let i = 0; i < own.hops.length; i++) hops.push(own.hops[i]!);
+    if (row.glyphs.length > 0) prevEnd = row.end;
   }
   return hops;
 }

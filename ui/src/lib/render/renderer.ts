@@ -10,12 +10,14 @@ import { Scenery } from "./scenery";
 import { drawVisualizer } from "./visualizers";
 import { lyricFont, romanLineFont } from "./fonts";
 import { Ramp, luminance, withAlpha } from "./shared";
-import { activeRowAt, layoutRows, visibilityAt, visibilityWindows } from "./text-layout";
+import { activeRowAt, visibilityAt, visibilityWindows } from "./text-layout";
+import { fontEpoch } from "./text-widths";
+import { LineLayouts } from "./line-layouts";
 import type { LyricRow, VisWindow } from "./rows";
 import { envelopesAt, newEnvelopes } from "./envelopes";
 import { identity, type Mat } from "./matrix";
 import { Halo, defaultMakeCanvas, type MakeCanvas } from "./halo";
-import { buildHops, type Hop } from "./hops";
+import { buildHops, type Hop, type HopCache } from "./hops";
 import { drawRow, rowX, sungFill, type Align } from "./row";
 import { anchorY, drawClassic, drawCountdown, drawScroll, drawSingle, drawWord, lineExtra, lineStep } from "./layouts";
 import { ballAt, drawBall, type BallPoint } from "./ball";
@@ -61,8 +63,6 @@ export class KaraokeRenderer {
   u = 1;
   ramp: Ramp = new Ramp(["#000000", "#000000", "#000000"]);
   rows: LyricRow[] = [];
-  windows: VisWindow[] = [];
-  hops: Hop[] = [];
   layoutKey = "";
   vis = 1;
   ball = false;
@@ -78,6 +78,11 @@ export class KaraokeRenderer {
   private readonly fills = new Map<number, CanvasGradient>();
   private palette: readonly string[] | null = null;
   private lines: unknown = null;
+  /** Each line's rows and the measured widths, kept under the current layout key and faces. */
+  readonly lineLayouts = new LineLayouts();
+  private windowList: VisWindow[] | null = [];
+  private hopList: Hop[] | null = [];
+  private readonly hopCache: HopCache = new WeakMap();
 
   constructor(ctx: Ctx2D, options: RendererOptions = {}) {
     this.ctx = ctx;
@@ -109,12 +114,19 @@ export class KaraokeRenderer {
       this.ramp = new Ramp(scene.style.palette);
       restyle = true;
     }
-    const key = this.keyOf(scene);
-    if (key !== this.layoutKey || scene.lines !== this.lines) {
+    // A new size, text style or set of faces lays every line out again and
+    // redraws the kept pictures; new lines lay out only the line records
+    // that are new, and keep the pictures of the rest.
+    const key = `${this.keyOf(scene)}|${fontEpoch()}`;
+    if (key !== this.layoutKey) {
       this.layoutKey = key;
       this.lines = scene.lines;
+      this.lineLayouts.clear();
       this.layout();
       restyle = true;
+    } else if (scene.lines !== this.lines) {
+      this.lines = scene.lines;
+      this.layout();
     }
     if (restyle) this.restyle();
     this.scenery.set(scene, previous);
@@ -123,6 +135,8 @@ export class KaraokeRenderer {
   /** Lays the text out again with the faces loaded now. */
   relayout(): void {
     if (!this.scene) return;
+    this.layoutKey = `${this.keyOf(this.scene)}|${fontEpoch()}`;
+    this.lineLayouts.clear();
     this.layout();
     this.restyle();
   }
@@ -326,10 +340,26 @@ export class KaraokeRenderer {
     const scene = this.scene as Scene;
     const ctx = this.ctx;
     ctx.save();
-    this.rows = layoutRows(ctx, scene.lines, scene.style, this.u, this.maxLineWidth());
+    this.rows = this.lineLayouts.update(ctx, scene.lines ?? [], scene.style, this.u, this.maxLineWidth(), this.halo);
     ctx.restore();
-    this.windows = visibilityWindows(this.rows, scene.style.effects.countdown);
-    this.hops = buildHops(this.rows);
+    // Made when first asked for: a drag on the timeline hands over scenes faster than frames are drawn.
+    this.windowList = null;
+    this.hopList = null;
+  }
+
+  /** The spans in which lyrics are shown (for "only while singing"). */
+  get windows(): VisWindow[] {
+    return (this.windowList ??= visibilityWindows(this.rows, (this.scene as Scene).style.effects.countdown));
+  }
+
+  /** The ball's path. */
+  get hops(): Hop[] {
+    return (this.hopList ??= buildHops(this.rows, this.hopCache));
+  }
+
+  /** How many rows the last layout made anew (the others were kept). */
+  get laidOut(): number {
+    return this.lineLayouts.fresh;
   }
 
   /** Colours, fonts and cached pictures that follow the style. */

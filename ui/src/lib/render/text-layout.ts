@@ -1,7 +1,9 @@
 // Turns lyric lines into drawn rows: khan signs removed, lines broken by
 // measured width without splitting a word, romanized rows under them, the
 // lead-in cues before long gaps and the merged windows of visible lyrics.
+// Widths come from a TextWidths table.
 import type { Ctx2D } from "./frame";
+import { TextWidths } from "./text-widths";
 import type { LyricLine, Style } from "@/lib/model/schema";
 import { lyricFont, romanLineFont } from "./fonts";
 import { glyph, type Glyph, type LyricRow, type RomanRow, type VisWindow } from "./rows";
@@ -55,14 +57,14 @@ export function breakLine(widths: number[], maxWidth: number): number[][] {
 const fitOf = (maxWidth: number, width: number): number => (width > 0 ? Math.min(1, maxWidth / width) : 1);
 
 /** Places labels side by side: outer white space trimmed, each measured again. */
-function place(ctx: Ctx2D, labels: string[], times: { start: number; end: number; roman: string }[], maxWidth: number) {
+function place(widths: TextWidths, labels: string[], times: { start: number; end: number; roman: string }[], maxWidth: number) {
   const glyphs: Glyph[] = [];
   let x = 0;
   labels.forEach((raw, i) => {
     let label = raw;
     if (i === 0) label = label.trimStart();
     if (i === labels.length - 1) label = label.trimEnd();
-    const w = ctx.measureText(label).width || 0;
+    const w = widths.width(label);
     const src = times[i]!;
     glyphs.push(glyph(label, x, w, src.start, src.end, src.roman, i));
     x += w;
@@ -88,7 +90,7 @@ export function romanToken(roman: string, casing: Style["text"]["romanCase"]): s
   }
 }
 
-function romanRow(ctx: Ctx2D, row: LyricRow, style: Style, maxWidth: number): RomanRow | null {
+function romanRow(widths: TextWidths, row: LyricRow, style: Style, maxWidth: number): RomanRow | null {
   const tokens: { token: string; khmer: boolean; g: Glyph }[] = [];
   for (const g of row.glyphs) {
     const token = romanToken(g.roman, style.text.romanCase);
@@ -104,7 +106,7 @@ function romanRow(ctx: Ctx2D, row: LyricRow, style: Style, maxWidth: number): Ro
     if (!next) return tk.token;
     return tk.token + (tk.khmer && next.khmer ? "-" : " ");
   });
-  const placed = place(ctx, labels, tokens.map((tk) => ({ start: tk.g.start, end: tk.g.end, roman: "" })), maxWidth);
+  const placed = place(widths, labels, tokens.map((tk) => ({ start: tk.g.start, end: tk.g.end, roman: "" })), maxWidth);
   return placed;
 }
 
@@ -113,44 +115,39 @@ export function cueFor(gap: number): number {
   return gap >= 2 ? Math.min(3, gap - 0.3) : 0;
 }
 
-export function layoutRows(ctx: Ctx2D, lines: readonly LyricLine[], style: Style, u: number, maxWidth: number): LyricRow[] {
+/** The rows of one lyric line (none when it has no visible word), their cues not yet set. */
+export function layoutLine(ctx: Ctx2D, widths: TextWidths, line: LyricLine, style: Style, u: number, maxWidth: number): LyricRow[] {
   const text = style.text;
-  (ctx as { textRendering?: string }).textRendering = "geometricPrecision";
-  const font = lyricFont(style, text.size * u);
-  ctx.font = font;
+  widths.use(ctx, lyricFont(style, text.size * u));
+  const words: Word[] = visibleWords(line).map((w) => ({ ...w, w: widths.width(w.label) }));
   const rows: LyricRow[] = [];
-  for (const line of lines ?? []) {
-    const words: Word[] = visibleWords(line).map((w) => ({ ...w, w: ctx.measureText(w.label).width || 0 }));
-    if (words.length === 0) continue;
-    for (const piece of breakLine(words.map((w) => w.w), maxWidth)) {
-      const ws = piece.map((i) => words[i]!);
-      const placed = place(ctx, ws.map((w) => w.label), ws, maxWidth);
-      rows.push({
-        ...placed,
-        start: ws[0]!.start,
-        end: ws[ws.length - 1]!.end,
-        roman: null,
-        cue: 0,
-      });
-    }
+  if (words.length === 0) return rows;
+  for (const piece of breakLine(words.map((w) => w.w), maxWidth)) {
+    const ws = piece.map((i) => words[i]!);
+    const placed = place(widths, ws.map((w) => w.label), ws, maxWidth);
+    rows.push({
+      ...placed,
+      start: ws[0]!.start,
+      end: ws[ws.length - 1]!.end,
+      roman: null,
+      cue: 0,
+    });
   }
   if (text.roman) {
     const s = text.size * text.romanScale * u;
-    ctx.font = romanLineFont(style, s);
-    setSpacing(ctx, text.romanTracking * s);
-    for (const row of rows) row.roman = romanRow(ctx, row, style, maxWidth);
-    ctx.font = font;
-    setSpacing(ctx, 0);
+    widths.use(ctx, romanLineFont(style, s), text.romanTracking * s);
+    for (const row of rows) row.roman = romanRow(widths, row, style, maxWidth);
   }
-  rows.forEach((row, i) => {
-    const prev = rows[i - 1];
-    row.cue = cueFor(prev ? row.start - prev.end : row.start);
-  });
   return rows;
 }
 
-export function setSpacing(ctx: Ctx2D, px: number): void {
-  (ctx as { letterSpacing?: string }).letterSpacing = `${px}px`;
+/** Sets each row's lead-in from the gap before it (before the first, from the song's start). */
+export function setCues(rows: readonly LyricRow[]): void {
+  for (let i = 0; i < rows.length; i++) {
+    const row = rows[i]!;
+    const prev = rows[i - 1];
+    row.cue = cueFor(prev ? row.start - prev.end : row.start);
+  }
 }
 
 /** The spans in which lyrics are shown; spans less than 1 s apart are joined. */
