@@ -8,7 +8,41 @@
 // of it on the page, and a 22 MB record of float arrays in storage.
 const mode = new TextDecoder().decode(await fixture('bench.txt')).trim();
 check('the opening benchmark runs only with VNK_OPEN_BENCH set', true, mode);
-if (mode !== 'off') {
+if (mode === 'off') {
+  // A project opened again shows the analysis saved at its first opening.
+  const L = await lab('editor');
+  const O = await lab('open');
+  const cells = L.getDefaultStore();
+  const projects = L.projectStore();
+  const mediaId = projects.newId();
+  const id = projects.newId();
+  await projects.putMedia(mediaId, L.toneWav(10, 22050));
+  await projects.putProject(L.sampleProject({ id, mediaId, name: 'Tone' }));
+  const shown = async () => {
+    location.hash = '#/project/' + id;
+    return waitFor('the analysis', () => cells.get(L.editor.currentProject)?.id === id && (cells.get(L.editor.analysis) || cells.get(L.editor.analysisError)), 30000);
+  };
+  // The analysis workers the page starts, by their script's name.
+  const started = [];
+  const Original = window.Worker;
+  window.Worker = function (url, options) {
+    started.push(String(url));
+    return new Original(url, options);
+  };
+  const analysers = () => started.filter((u) => u.includes('analysis')).length;
+  const first = await shown();
+  const firstWorkers = analysers();
+  await waitFor('the saved analysis', () => O.isSaved(mediaId), 30000);
+  location.hash = '#/';
+  await waitFor('the home screen', () => byTestId('home'), 20000);
+  const again = await shown();
+  window.Worker = Original;
+  check('the first opening analyses the song in a worker, the next one starts none', firstWorkers === 1 && analysers() === 1, started);
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  check('the analysis is saved at the first opening and read back at the next',
+    first !== again && again.duration === first.duration && ['bars', 'bass', 'kick', 'shake', 'strikes', 'peaks', 'pcm16k'].every((k) => same(again[k], first[k])),
+    { first: first.duration, again: again.duration });
+} else {
   // Each figure is saved as it comes, so a run that runs out of time still shows them.
   const note = async (name, value) => {
     figure(name, value);
