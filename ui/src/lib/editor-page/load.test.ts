@@ -4,11 +4,15 @@ import {
   selectedLineId, stemsReady,
 } from "../model/editor";
 import { AUTO_ALIGN_KEY } from "../model/store";
+import type { AudioAnalysis } from "../audio/analysis-types";
 import { ANALYSIS, fakePage } from "./fakes.test-util";
 import { MEDIA_MISSING, openEditorPage, PROJECT_NOT_FOUND } from "./load";
 
 beforeEach(() => void vi.useFakeTimers());
-afterEach(() => void vi.useRealTimers());
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
 
 const flush = () => vi.advanceTimersByTimeAsync(0);
 
@@ -68,6 +72,71 @@ describe("opening a project", () => {
     page.analysisRun.reject(new Error("Cannot decode this audio"));
     await flush();
     expect([page.store.get(analysis), page.store.get(analysisError)]).toEqual([null, "Cannot decode this audio"]);
+  });
+});
+
+describe("saved analyses", () => {
+  const withSaved = (saved: AudioAnalysis | null | Error, save: Error | null = null) => {
+    const page = fakePage();
+    const savedAnalyses = {
+      read: vi.fn(async () => {
+        if (saved instanceof Error) throw saved;
+        return saved;
+      }),
+      save: vi.fn(async () => {
+        if (save) throw save;
+      }),
+    };
+    return { page, env: { ...page.env, savedAnalyses }, savedAnalyses };
+  };
+  const quiet = () => vi.spyOn(console, "error").mockImplementation(() => {});
+
+  it("a saved analysis of the song fills the cell without analysing, and is not saved again", async () => {
+    const kept = { ...ANALYSIS, duration: 42 };
+    const { page, env, savedAnalyses } = withSaved(kept);
+    await openEditorPage("p1", env).loaded;
+    expect(savedAnalyses.read).toHaveBeenCalledWith("m1", page.media.get("m1"));
+    expect([page.store.get(analysis), page.env.analyse.mock.calls.length, savedAnalyses.save.mock.calls.length]).toEqual([kept, 0, 0]);
+  });
+
+  it.each([
+    ["none saved", null],
+    ["a read that fails", new Error("storage is blocked")],
+  ])("%s: the song is analysed and its analysis saved", async (_, saved) => {
+    const { page, env, savedAnalyses } = withSaved(saved);
+    const logged = quiet();
+    const visit = openEditorPage("p1", env);
+    await flush();
+    page.analysisRun.resolve(ANALYSIS);
+    await visit.loaded;
+    expect(page.store.get(analysis)).toBe(ANALYSIS);
+    expect(savedAnalyses.save).toHaveBeenCalledWith("m1", page.media.get("m1"), ANALYSIS);
+    expect(logged.mock.calls.length).toBe(saved ? 1 : 0);
+  });
+
+  it("a save that fails leaves the analysis and reports no analysis error", async () => {
+    const { page, env } = withSaved(null, new Error("quota exceeded"));
+    const logged = quiet();
+    const visit = openEditorPage("p1", env);
+    await flush();
+    page.analysisRun.resolve(ANALYSIS);
+    await visit.loaded;
+    expect([page.store.get(analysis), page.store.get(analysisError), logged.mock.calls.length]).toEqual([ANALYSIS, null, 1]);
+  });
+
+  it("a failed analysis saves nothing; the mark aligns after a saved analysis too", async () => {
+    const failed = withSaved(null);
+    const visit = openEditorPage("p1", failed.env);
+    await flush();
+    failed.page.analysisRun.reject(new Error("Cannot decode mp3 audio"));
+    await visit.loaded;
+    expect(failed.savedAnalyses.save).not.toHaveBeenCalled();
+    const kept = withSaved(ANALYSIS);
+    const project = { ...kept.page.project, lyrics: "ស្រឡាញ់", lines: [] };
+    kept.page.records.set("p1", project);
+    kept.page.session.set(AUTO_ALIGN_KEY, "p1");
+    await openEditorPage("p1", kept.env).loaded;
+    expect(kept.page.env.autoAlign).toHaveBeenCalledTimes(1);
   });
 });
 

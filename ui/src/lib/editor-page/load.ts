@@ -1,7 +1,8 @@
 // One visit of the editor page to one project: loads the project and its
-// media into the editor cells, analyses the song, keeps saving and
-// romanizing while the page shows it, and lets everything go on leaving.
-// Work that finishes after the visit ended lands nowhere.
+// media into the editor cells, analyses the song (or reads the analysis a
+// visit before saved), keeps saving and romanizing while the page shows it,
+// and lets everything go on leaving. Work that finishes after the visit
+// ended lands nowhere.
 import { watchAutosave } from "../autosave";
 import {
   analysis, analysisError, coverImage, currentProject, installedFonts, mediaBlob, mediaUrl, userTemplates, type Store,
@@ -11,6 +12,7 @@ import { AUTO_ALIGN_KEY, type ProjectStore } from "../model/store";
 import { messageOf } from "../timing/env";
 import type { Romanize } from "../timing/roman";
 import type { AudioAnalysis } from "../audio/analysis-types";
+import type { SavedAnalyses } from "../audio/saved-analyses";
 import { clearMedia, resetEditorCells } from "./cells";
 import { watchRomanization } from "./roman";
 
@@ -30,6 +32,8 @@ export interface EditorPageEnv {
   unloadStems(): void;
   loadStems(stems: Stems): Promise<void>;
   analyse(song: Blob): Promise<AudioAnalysis>;
+  /** Analyses kept from earlier visits; without it every visit analyses its song. */
+  savedAnalyses?: SavedAnalyses;
   session: Pick<Storage, "getItem" | "removeItem">;
   autoAlign(): void;
   romanize: Romanize;
@@ -85,6 +89,8 @@ export function openEditorPage(id: string, env: EditorPageEnv, onReady: () => vo
     if (!live()) return;
     if (!song) return goHome(MEDIA_MISSING);
 
+    // The saved analysis is read while the page gets ready.
+    const saved = readSaved(project.mediaId, song);
     const [image, fonts] = await Promise.all([
       cover ? env.decodeImage(cover).catch(() => null) : Promise.resolve(null),
       env.systemFonts().catch(() => [] as string[]),
@@ -110,19 +116,30 @@ export function openEditorPage(id: string, env: EditorPageEnv, onReady: () => vo
           if (live()) console.error(err);
         })
       : Promise.resolve();
-    const analysed = analyse(project, song);
+    const analysed = analyse(project, song, saved);
     await Promise.all([stems, analysed]);
   };
 
-  const analyse = async (project: Project, song: Blob) => {
+  const readSaved = async (mediaId: string, song: Blob): Promise<AudioAnalysis | null> => {
     try {
-      const result = await env.analyse(song);
+      return (await env.savedAnalyses?.read(mediaId, song)) ?? null;
+    } catch (err) {
+      console.error(err);
+      return null;
+    }
+  };
+
+  const analyse = async (project: Project, song: Blob, saved: Promise<AudioAnalysis | null>) => {
+    let fresh: AudioAnalysis | null = null;
+    try {
+      const result = (await saved) ?? (fresh = await env.analyse(song));
       if (!live() || store.get(currentProject)?.id !== project.id) return;
       store.set(analysis, result);
     } catch (err) {
       if (live()) store.set(analysisError, messageOf(err, "The song could not be analysed"));
       return;
     }
+    if (fresh) await env.savedAnalyses?.save(project.mediaId, song, fresh).catch((err: unknown) => console.error(err));
     if (env.session.getItem(AUTO_ALIGN_KEY) !== project.id) return;
     env.session.removeItem(AUTO_ALIGN_KEY);
     const open = store.get(currentProject);

@@ -17,12 +17,15 @@ function request<T>(req: IDBRequest<T>): Promise<T> {
   });
 }
 
-export function openDatabase(factory: IDBFactory, name: string): Promise<IDBDatabase> {
+/** Opens database `name` at `version`, creating the listed stores it lacks (the page's own three unless told). */
+export function openDatabase(
+  factory: IDBFactory, name: string, stores: readonly string[] = STORES, version = VERSION,
+): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
-    const req = factory.open(name, VERSION);
+    const req = factory.open(name, version);
     req.onupgradeneeded = () => {
       const db = req.result;
-      for (const store of STORES) if (!db.objectStoreNames.contains(store)) db.createObjectStore(store);
+      for (const store of stores) if (!db.objectStoreNames.contains(store)) db.createObjectStore(store);
     };
     req.onsuccess = () => resolve(req.result);
     req.onerror = () => reject(asError(req.error, "could not open storage"));
@@ -33,7 +36,7 @@ export function openDatabase(factory: IDBFactory, name: string): Promise<IDBData
 /** Runs one request in its own transaction and waits for the commit. */
 export function run<T>(
   db: IDBDatabase,
-  store: StoreName,
+  store: StoreName | (string & {}),
   mode: IDBTransactionMode,
   make: (s: IDBObjectStore) => IDBRequest<T>,
 ): Promise<T> {

@@ -1,0 +1,32 @@
+// For benchmarks only: the analysis worker's steps on one song file, timed
+// one by one inside a worker (reading the file whole, in slices and as a
+// stream, decoding, each stage of the analysis), answered as milliseconds.
+import { analyseFrames, peakEnvelope, toPcm16k } from "./analyse";
+import { decodeMono } from "./decode-mono";
+import { readBlob } from "./read-blob";
+
+self.onmessage = async (event: MessageEvent<Blob>) => {
+  const song = event.data;
+  const out: Record<string, number> = {};
+  const time = async <T>(name: string, run: () => Promise<T> | T): Promise<T> => {
+    const t0 = performance.now();
+    const value = await run();
+    out[name] = Math.round(performance.now() - t0);
+    return value;
+  };
+  try {
+    await time("read_whole_ms", () => song.arrayBuffer());
+    const bytes = await time("read_slices_ms", () => readBlob(song));
+    await time("read_stream_ms", async () => {
+      const reader = song.stream().getReader();
+      while (!(await reader.read()).done);
+    });
+    const mono = await time("decode_from_memory_ms", () => decodeMono(new Blob([bytes])));
+    await time("frames_ms", () => analyseFrames(mono.samples, mono.rate, mono.duration));
+    await time("peaks_ms", () => peakEnvelope(mono.samples, mono.rate, mono.duration));
+    await time("pcm16k_ms", () => toPcm16k(mono.samples, mono.rate));
+    self.postMessage({ ok: true, times: out });
+  } catch (err) {
+    self.postMessage({ ok: false, error: String(err), times: out });
+  }
+};
