@@ -4,6 +4,10 @@
 // from one buffer with GMemoryInputStream and their length known up front:
 //   POST probe://app/whole       the whole 32 MiB
 //   POST probe://app/part/<n>    2 MiB part n (the app's part size)
+// and, to tell the app's reply stream from the rest of the app's path:
+//   POST probe://app/app-stream  the whole 32 MiB through the app's reply stream
+//   POST probe://app/cpu         CPU time so far (ms, user + system) of this
+//                                process and of its descendants (WebKit's)
 // It runs the script file given (an async function body, like the app's
 // --vnk-test-script), prints what the script returns as JSON and exits.
 //   vnk-minimal-window SCRIPT
@@ -13,7 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <unistd.h>
+
+#include "reply_stream.hpp"
 
 namespace {
 
@@ -33,10 +41,8 @@ GBytes* make_body() {
   return g_bytes_new_take(data, kBodySize);
 }
 
-void reply(WebKitURISchemeRequest* request, GBytes* bytes, const char* type) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+void reply_with(WebKitURISchemeRequest* request, GInputStream* stream, gsize size, const char* type) {
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_content_type(response, type);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type);
@@ -47,11 +53,61 @@ void reply(WebKitURISchemeRequest* request, GBytes* bytes, const char* type) {
   g_object_unref(stream);
 }
 
+void reply(WebKitURISchemeRequest* request, GBytes* bytes, const char* type) {
+  reply_with(request, g_memory_input_stream_new_from_bytes(bytes), g_bytes_get_size(bytes), type);
+}
+
+// CPU time (ms, user + system) of this process and of all its descendants,
+// as JSON: {"self": ms, "others": ms}.
+std::string cpu_ms() {
+  struct Proc {
+    int ppid;
+    unsigned long long ticks;
+  };
+  std::map<int, Proc> procs;
+  GDir* dir = g_dir_open("/proc", 0, nullptr);
+  while (const char* name = dir ? g_dir_read_name(dir) : nullptr) {
+    const int pid = std::atoi(name);
+    if (pid <= 0) continue;
+    gchar* text = nullptr;
+    if (!g_file_get_contents(("/proc/" + std::string(name) + "/stat").c_str(), &text, nullptr, nullptr)) continue;
+    const char* after = std::strrchr(text, ')');
+    int ppid = 0;
+    unsigned long long ut = 0, st = 0;
+    if (after && std::sscanf(after + 2, "%*c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &ppid, &ut, &st) == 3)
+      procs[pid] = Proc{ppid, ut + st};
+    g_free(text);
+  }
+  if (dir) g_dir_close(dir);
+  const int self = getpid();
+  unsigned long long others = 0;
+  for (const auto& [pid, proc] : procs) {
+    for (int up = proc.ppid; up > 1;) {
+      if (up == self) {
+        others += proc.ticks;
+        break;
+      }
+      auto it = procs.find(up);
+      up = it == procs.end() ? 0 : it->second.ppid;
+    }
+  }
+  const long hz = sysconf(_SC_CLK_TCK);
+  const auto ms = [hz](unsigned long long ticks) { return std::to_string(ticks * 1000 / static_cast<unsigned long long>(hz)); };
+  return "{\"self\":" + ms(procs[self].ticks) + ",\"others\":" + ms(others) + "}";
+}
+
 void on_scheme(WebKitURISchemeRequest* request, gpointer data) {
   auto* probe = static_cast<Probe*>(data);
   const std::string path = webkit_uri_scheme_request_get_path(request);
-  if (path == "/whole") {
+  if (path == "/cpu") {
+    const std::string text = cpu_ms();
+    GBytes* json = g_bytes_new(text.data(), text.size());
+    reply(request, json, "application/json");
+    g_bytes_unref(json);
+  } else if (path == "/whole") {
     reply(request, probe->body, "application/octet-stream");
+  } else if (path == "/app-stream") {
+    reply_with(request, vnk_shell::reply_stream_new(probe->body), kBodySize, "application/octet-stream");
   } else if (path.rfind("/part/", 0) == 0) {
     const gsize n = std::strtoul(path.c_str() + 6, nullptr, 10);
     const gsize at = n * kPartSize;

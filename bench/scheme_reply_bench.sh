@@ -3,9 +3,11 @@
 # minimal WebKitGTK window serving the same 32 MiB from memory (B,
 # bench/minimal_scheme_window.cpp). Each launch reads the 32 MiB three times
 # whole (one request) and three times in 2 MiB parts, 8 in flight (as the
-# page's bridge does), and checks every byte. Launches alternate A B A B … so
-# a load on the machine weighs on both alike; the summary gives medians over
-# all reads and the ratio A/B. The load average is printed with every launch.
+# page's bridge does), and checks every byte; the minimal window also reads
+# the whole body through the app's reply stream, and gives the CPU time of its
+# whole reads. Launches alternate A B A B … so a load on the machine weighs on
+# both alike; the summary gives medians over all reads and the ratio A/B. The
+# load average is printed with every launch.
 #   bench/scheme_reply_bench.sh [build dir] [rounds]
 # VNK_BENCH_BASELINE=path/to/an/older/vornaki adds it to every round (A0), to
 # compare before and after a change; VNK_BENCH_CPUS=6,7 pins the windows'
@@ -37,16 +39,20 @@ const inParallel = async (count, run) => {
   await Promise.all(Array.from({ length: Math.min(8, count) }, async () => { while (next < count) await run(next++); }));
 };
 const rate = (ms) => Math.round(MB / (ms / 1000) * 10) / 10;
-const measure = async (whole, parts) => {
-  const out = { whole: [], parts: [], exact: true };
+// Three rounds of every kind of read, in turn; MB/s of each read, and any
+// figures a kind adds (CPU time) under its name + '_' + key.
+const measure = async (kinds) => {
+  const out = { exact: true };
   for (let k = 0; k < 3; k++) {
-    let t = performance.now();
-    const a = await whole();
-    out.whole.push(rate(performance.now() - t));
-    t = performance.now();
-    const b = await parts();
-    out.parts.push(rate(performance.now() - t));
-    out.exact = out.exact && exact(a) && exact(b);
+    for (const [name, read] of Object.entries(kinds)) {
+      const t = performance.now();
+      const got = await read();
+      const ms = performance.now() - t;
+      const { buffer, ...more } = got instanceof ArrayBuffer ? { buffer: got } : got;
+      (out[name] ??= []).push(rate(ms));
+      for (const [key, value] of Object.entries(more)) (out[name + '_' + key] ??= []).push(value);
+      out.exact = out.exact && exact(buffer);
+    }
   }
   return out;
 };
@@ -68,24 +74,37 @@ for (let k = 0; k < 3; k++) {
   await (await post('read_project', json({ path }, { 'x-vnk-parts': '1' }))).json();
   produce.push(Math.round(performance.now() - t));
 }
-return Object.assign({ read_file_ms: produce }, await measure(
-  async () => (await post('read_project', json({ path }))).arrayBuffer(),
-  async () => {
+return Object.assign({ read_file_ms: produce }, await measure({
+  whole: async () => (await post('read_project', json({ path }))).arrayBuffer(),
+  parts: async () => {
     const t = await (await post('read_project', json({ path }, { 'x-vnk-parts': '1' }))).json();
     const out = new Uint8Array(t.size);
     await inParallel(t.parts, async (i) => out.set(new Uint8Array(await (await fetch(`/_ipc/part/${t.id}/${i}`, { method: 'POST' })).arrayBuffer()), i * t.part_size));
     return out.buffer;
-  }));
+  },
+}));
 JS
-# B: the minimal window's /whole and /part/<n>.
+# B: the minimal window's /whole and /part/<n>, and its /app-stream: the same
+# 32 MiB through the app's reply stream, without the rest of the app's path.
+# Its whole reads also give the CPU time they took (ms), in the window's own
+# process (ui) and in WebKit's (web).
 cat "$work/common.js" - > "$work/minimal.js" <<'JS'
-return await measure(
-  async () => (await fetch('/whole', { method: 'POST' })).arrayBuffer(),
-  async () => {
+const cpu = async () => (await fetch('/cpu', { method: 'POST' })).json();
+const withCpu = (url) => async () => {
+  const before = await cpu();
+  const buffer = await (await fetch(url, { method: 'POST' })).arrayBuffer();
+  const after = await cpu();
+  return { buffer, ui: after.self - before.self, web: after.others - before.others };
+};
+return await measure({
+  whole: withCpu('/whole'),
+  stream: withCpu('/app-stream'),
+  parts: async () => {
     const out = new Uint8Array(SIZE);
     await inParallel(SIZE / PART, async (i) => out.set(new Uint8Array(await (await fetch(`/part/${i}`, { method: 'POST' })).arrayBuffer()), i * PART));
     return out.buffer;
-  });
+  },
+});
 JS
 
 in_window() {
@@ -128,5 +147,13 @@ for (const key of ['whole', 'parts']) {
     console.log(`${key.padEnd(5)} MB/s ${names[who].padEnd(12)} median ${median(of(who, key)).toFixed(1).padStart(6)}` +
       (who === 'B' ? '' : `  /minimal: of medians ${(median(of(who, key)) / median(of('B', key))).toFixed(2)}, per round ${median(pairs).toFixed(2)}`));
   }
+}
+// The minimal window's whole body both ways: GMemoryInputStream (8 KiB reads,
+// each through shared memory) and the app's reply stream (inline pieces).
+if (runs.some((r) => r.who === 'B')) {
+  const line = (label, key) => console.log(`minimal window, ${label.padEnd(34)} MB/s median ${median(of('B', key)).toFixed(1).padStart(6)}, ` +
+    `CPU ms per read: window ${median(of('B', key + '_ui'))}, WebKit's processes ${median(of('B', key + '_web'))}`);
+  line('whole via GMemoryInputStream:', 'whole');
+  line("whole via the app's reply stream:", 'stream');
 }
 JS

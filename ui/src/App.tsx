@@ -32,6 +32,7 @@ export function App() {
       <Toaster
         theme="dark"
         position="bottom-center"
+        offset={{ bottom: "var(--toast-bottom, 24px)" }}
         toastOptions={{
           style: {
             background: "var(--color-popover)",

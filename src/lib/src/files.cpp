@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "file_io.hpp"
+#include "vnk/large_pages.hpp"
 
 namespace vnk_lib {
 
@@ -148,9 +149,13 @@ vnk::Expected<Bytes, vnk::Error> read_project(const std::string& path) {
       if (n >= 0 || errno != EINTR) return n;
     }
   };
-  // Straight into a buffer of the size seen; then whatever the file gained
-  // meanwhile, within the bound.
-  Bytes out(static_cast<std::size_t>(size));
+  // Straight into a buffer of the size seen, on large pages where the system
+  // gives them (faulting in a large file's worth of small ones cost more than
+  // the read); then whatever the file gained meanwhile, within the bound.
+  Bytes out;
+  out.reserve(static_cast<std::size_t>(size));
+  vnk::prefer_large_pages(out.data(), out.capacity());
+  out.resize(static_cast<std::size_t>(size));
   std::size_t used = 0;
   while (used < out.size()) {
     const ssize_t n = read_some(out.data() + used, out.size() - used);

@@ -231,6 +231,20 @@ TEST(ReadProject, ReadsRegularFilesOnly) {
   }
 }
 
+// Every byte back, from an empty file to files spanning several 2 MiB pages
+// (a large buffer may be backed by large pages).
+TEST(ReadProject, ReturnsEveryByteOfSmallAndLargeFiles) {
+  TempDir dir;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, (std::size_t{2} << 20) + 3, (std::size_t{5} << 20) + 7}) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131 + i / 4099) & 255);
+    put(dir / "song.vnk", data);
+    auto r = read_project(dir / "song.vnk");
+    ASSERT_TRUE(r) << size;
+    EXPECT_TRUE(*r == bytes(data)) << size;
+  }
+}
+
 TEST(ReadProject, RefusesAFileLargerThanAnyProject) {
   TempDir dir;
   // Sparse: no disk space is used.

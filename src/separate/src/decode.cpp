@@ -15,10 +15,10 @@ extern "C" {
 #include <string_view>
 
 #include "ffmpeg_log.hpp"
-#include "large_pages.hpp"
 #include "output_rate.hpp"
 #include "sample_convert.hpp"
 #include "separate/audio.hpp"
+#include "vnk/large_pages.hpp"
 
 namespace separate {
 namespace {
@@ -353,7 +353,7 @@ void StereoCollector::expect(std::uint64_t frames) {
   const auto room = static_cast<std::size_t>(frames + frames / 64 + 65536);
   for (auto* channel : {&song.left, &song.right}) {
     channel->reserve(room);
-    prefer_large_pages(channel->data(), room * sizeof(float));
+    vnk::prefer_large_pages(channel->data(), room * sizeof(float));
   }
 }
 

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "large_pages.hpp"
 #include "separate/audio.hpp"
+#include "vnk/large_pages.hpp"
 
 namespace separate {
 namespace {
@@ -79,7 +79,7 @@ std::vector<std::uint8_t> encode_wav(std::span<const float> left, std::span<cons
   const std::size_t n = left.size();
   std::vector<std::uint8_t> out;
   out.reserve(kWavHeaderBytes + 4 * n);
-  prefer_large_pages(out.data(), out.capacity());
+  vnk::prefer_large_pages(out.data(), out.capacity());
   out.resize(kWavHeaderBytes + 4 * n);
   const auto header = wav_header(n);
   std::copy(header.begin(), header.end(), out.begin());

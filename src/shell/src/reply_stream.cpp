@@ -196,8 +196,6 @@ GInputStream* reply_stream_new(GBytes* bytes, ReplyPacing pacing) {
   s->offset = 0;
   s->pacing = pacing;
   if (s->pacing.chunk == 0) s->pacing.chunk = 1;
-  // Inline messages would double a large body's pieces: read it as WebKit asks.
-  if (g_bytes_get_size(bytes) > pacing.inline_body) s->pacing.chunk = G_MAXSIZE;
   return G_INPUT_STREAM(s);
 }
 

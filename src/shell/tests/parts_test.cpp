@@ -356,39 +356,16 @@ TEST(ReplyStream, ServesEveryByteInSmallReads) {
   }
 }
 
-// Up to the inline bound a body comes in chunk-sized reads; above it, in reads
-// as large as the reader asks (WebKit's 8 KiB), every byte in order.
-TEST(ReplyStream, ABodyAboveTheInlineBoundIsReadAsAsked) {
-  const ReplyPacing pacing{100, 1 << 20, 30000};
-  const struct {
-    std::size_t size;
-    gssize largest;
-  } cases[] = {{30000, 100}, {30001, 8192}, {100000, 8192}};
-  for (const auto& c : cases) {
-    const vnk_lib::Bytes whole = pattern(c.size);
-    Reader r;
-    r.read_all(whole, pacing);
-    EXPECT_EQ(r.got, whole) << c.size;
-    EXPECT_EQ(r.reads.back(), 0) << c.size;
-    EXPECT_EQ(*std::max_element(r.reads.begin(), r.reads.end()), c.largest) << c.size;
-  }
-}
-
-// By default a part of a large reply, and any body up to 16 MiB, still
-// crosses inline; only a larger whole body is read in full 8 KiB pieces.
-TEST(ReplyStream, PartsAndMidSizedBodiesAreReadInInlinePieces) {
-  const struct {
-    std::size_t size;
-    bool in_full_reads;
-  } cases[] = {{PartStore::kPartSize, false}, {(std::size_t{16} << 20) + 1, true}};
-  for (const auto& c : cases) {
-    const vnk_lib::Bytes whole = pattern(c.size);
+// By default every body crosses inline, a part of a large reply as well as a
+// large whole body: no read is longer than WebKit's 4 KiB inline limit.
+TEST(ReplyStream, PartsAndLargeBodiesAreReadInInlinePieces) {
+  for (const std::size_t size : {PartStore::kPartSize, (std::size_t{16} << 20) + 1}) {
+    const vnk_lib::Bytes whole = pattern(size);
     Reader r;
     r.read_all(whole);
-    EXPECT_EQ(r.got, whole) << c.size;
-    const gssize largest = *std::max_element(r.reads.begin(), r.reads.end());
-    if (c.in_full_reads) EXPECT_EQ(largest, 8192) << c.size;
-    else EXPECT_LT(largest, 4096) << c.size;
+    EXPECT_EQ(r.got, whole) << size;
+    EXPECT_EQ(r.reads.back(), 0) << size;
+    EXPECT_LT(*std::max_element(r.reads.begin(), r.reads.end()), 4096) << size;
   }
 }
 

@@ -1,9 +1,10 @@
 // The editor's grid: sidebar | preview | inspector over the timeline, split
 // by 1 px dividers; the one between the rows drags the bottom row's height
-// within [160 px, 60% of the window].
+// within [160 px, 60% of the window]. Toasts keep above the bottom row.
 import { useRef, useState, type PointerEvent, type ReactNode } from "react";
 import { BOTTOM_HEIGHT, draggedBottomHeight } from "@/lib/playback";
 import { cn } from "@/lib/cn";
+import { useToastClearance } from "./use-toast-clearance";
 
 export interface EditorGridProps {
   sidebar: ReactNode;
@@ -16,6 +17,7 @@ export function EditorGrid({ sidebar, preview, inspector, bottom }: EditorGridPr
   const [height, setHeight] = useState(BOTTOM_HEIGHT);
   const drag = useRef<{ y: number; height: number } | null>(null);
   const [dragging, setDragging] = useState(false);
+  useToastClearance(height + 1);
 
   const down = (e: PointerEvent<HTMLDivElement>) => {
     if (e.button !== 0) return;

@@ -30,7 +30,8 @@ export function TemplateGallery() {
 
   return (
     <div data-testid="template-gallery" className="min-h-0 flex-1 overflow-y-auto p-3">
-      <div role="group" aria-label="Categories" className="mb-4 flex flex-wrap gap-1">
+      {/* One row: the six chips fit the sidebar's width; should they not (larger type), the row scrolls sideways. */}
+      <div role="group" aria-label="Categories" className="mb-4 flex gap-1 overflow-x-auto p-px [scrollbar-width:none]">
         {GALLERY_FILTERS.map((f) => (
           <button
             key={f}
@@ -38,7 +39,7 @@ export function TemplateGallery() {
             aria-pressed={filter === f}
             onClick={() => setFilter(f)}
             className={cn(
-              "h-6 rounded-full px-2 text-xxs font-strong text-muted-foreground ring-1 ring-border hover:text-foreground",
+              "h-6 shrink-0 whitespace-nowrap rounded-full px-[5px] text-xxs font-strong text-muted-foreground ring-1 ring-border hover:text-foreground",
               filter === f && "bg-primary text-primary-foreground ring-primary hover:text-primary-foreground",
             )}
           >

@@ -1,7 +1,8 @@
 // Reading the media toolkit's decoded samples. WebKitGTK's AudioData.copyTo
 // corrupts the heap when it copies into a planar layout (the web process
 // dies with "free(): invalid pointer"), while interleaved copies work, so
-// samples are always read interleaved.
+// samples are always read interleaved (one channel through integers: see
+// one-channel.ts).
 //
 // Files are read into memory first where they are not huge: the toolkit
 // reads a Blob 64 KiB at a time, and each Blob read costs WebKitGTK several
@@ -11,15 +12,25 @@ import {
 } from "mediabunny";
 
 import { NO_AUDIO_TRACK } from "./no-audio";
+import { copyOneChannel } from "./one-channel";
 import { readBlob } from "./read-blob";
 
 export { NO_AUDIO_TRACK };
+
+/**
+ * Refuses samples of more than two channels (surround sound): the toolkit
+ * copies those plane by plane in their own format, the copy that kills
+ * WebKitGTK's web process, so callers decode such files another way.
+ */
+export const MANY_CHANNELS = "Cannot copy sound of more than two channels from the decoder";
 
 /** The frames of `sample` interleaved as 32-bit floats, in `scratch` when it is large enough. */
 export function interleaved(sample: AudioSample, scratch?: Float32Array<ArrayBuffer>): Float32Array<ArrayBuffer> {
   const size = sample.numberOfFrames * sample.numberOfChannels;
   const out = scratch && scratch.length >= size ? scratch.subarray(0, size) : new Float32Array(size);
-  sample.copyTo(out, { planeIndex: 0, format: "f32" });
+  if (sample.numberOfChannels > 2) throw new Error(MANY_CHANNELS);
+  if (sample.numberOfChannels === 1) copyOneChannel(sample, out);
+  else sample.copyTo(out, { planeIndex: 0, format: "f32" });
   return out;
 }
 

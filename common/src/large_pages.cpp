@@ -1,10 +1,10 @@
-#include "large_pages.hpp"
+#include "vnk/large_pages.hpp"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 
-namespace separate {
+namespace vnk {
 
 void prefer_large_pages(const void* data, std::size_t bytes) noexcept {
 #ifdef MADV_HUGEPAGE
@@ -20,4 +20,4 @@ void prefer_large_pages(const void* data, std::size_t bytes) noexcept {
 #endif
 }
 
-}  // namespace separate
+}  // namespace vnk
