@@ -4,7 +4,9 @@
 // it plays. With VNK_EDITOR_BENCH=1 (see editor-page.fixtures.sh) it also
 // times opening a 5-minute song with 2,000 timed words and the frames while
 // it plays and while a word is dragged, with each panel taken out in turn
-// (editor-page.ab.sh alternates two builds of the app on this bench).
+// (editor-page.ab.sh alternates two builds of the app on this bench). The
+// bench needs up to about four minutes on a loaded machine.
+// vnk-test-timeout: 300
 for (let i = 0; i < 100 && !window.__vnkLab; i++) await sleep(50);
 const L = await lab('editor');
 const E = L.editor;
