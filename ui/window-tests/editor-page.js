@@ -3,7 +3,10 @@
 // survives leaving and opening again; the window's screenshot is taken while
 // it plays. With VNK_EDITOR_BENCH=1 (see editor-page.fixtures.sh) it also
 // times opening a 5-minute song with 2,000 timed words and the frames while
-// it plays and while a word is dragged.
+// it plays and while a word is dragged, with each panel taken out in turn
+// (editor-page.ab.sh alternates two builds of the app on this bench). The
+// bench needs up to about four minutes on a loaded machine.
+// vnk-test-timeout: 300
 for (let i = 0; i < 100 && !window.__vnkLab; i++) await sleep(50);
 const L = await lab('editor');
 const E = L.editor;
@@ -143,60 +146,81 @@ if (bench) {
   });
   figure('open: first frame after analysis (ms)', Math.round(performance.now() - t0));
   await frames(10);
-  // Per display frame: the clock's own frame (every time-driven view drawing)
-  // and the interval between frames (all the page's work, React included).
+  // Per display frame: the clock's own frame (every time-driven view drawing),
+  // the interval between frames (all the page's work, React included), and
+  // the time from this bench's frame callback to a message posted in it: the
+  // engine's rendering of the frame (the later callbacks, style, layout and
+  // painting) and any tasks queued before the message.
   const measure = async (ms, during = () => {}) => {
     const work = [];
     const gaps = [];
+    const rendering = [];
     const original = clock.frame;
     clock.frame = () => {
       const began = performance.now();
       original();
       work.push(performance.now() - began);
     };
+    const channel = new MessageChannel();
+    let posted = 0;
+    channel.port1.onmessage = () => rendering.push(performance.now() - posted);
     let prev = performance.now();
     let running = true;
     const tick = (now) => {
       gaps.push(now - prev);
       prev = now;
-      if (running) requestAnimationFrame(tick);
+      if (!running) return;
+      requestAnimationFrame(tick);
+      posted = performance.now();
+      channel.port2.postMessage(0);
     };
     requestAnimationFrame(tick);
     await during();
     await sleep(ms);
     running = false;
     clock.frame = original;
-    return { work: p95(work), gap: p95(gaps.slice(2)), frames: gaps.length };
+    channel.port1.close();
+    return { work: p95(work), gap: p95(gaps.slice(2)), rendering: p95(rendering.slice(2)), frames: gaps.length };
+  };
+  // Which panel's drawing costs what: `measured` again with one panel at a time taken out of the layout.
+  const panels = { sidebar: 'sidebar', preview: 'preview-stage', inspector: 'inspector', timeline: 'editor-bottom' };
+  const withoutEach = async (measured) => {
+    const without = {};
+    for (const [name, testid] of Object.entries(panels)) {
+      const box = el(testid);
+      const shown = box.style.display;
+      box.style.display = 'none';
+      without[name] = (await measured()).gap;
+      box.style.display = shown;
+    }
+    return without;
   };
   clock.seek(60);
   clock.play();
-  await waitFor('the song to run', () => !clock.paused && clock.time() > 60.2, 30000);
-  const playedFrom = clock.time();
-  const playingFig = await measure(5000);
-  figure('playing: seconds played while measured', Math.round((clock.time() - playedFrom) * 10) / 10);
-  figure('playing: clock frame p95 (ms)', playingFig.work);
-  figure('playing: frame interval p95 (ms)', playingFig.gap);
-  figure('playing: frames in 5 s', playingFig.frames);
-  // Which panel's drawing costs what: the same with one panel taken out of the layout.
-  const panels = { sidebar: 'sidebar', preview: 'preview-stage', inspector: 'inspector', timeline: 'editor-bottom' };
-  const without = {};
-  for (const [name, testid] of Object.entries(panels)) {
-    const box = el(testid);
-    const shown = box.style.display;
-    box.style.display = 'none';
-    without[name] = (await measure(2000)).gap;
-    box.style.display = shown;
+  // On a loaded machine the song may not start at all: the drag is timed all the same.
+  const runs = await waitFor('the song to run', () => !clock.paused && clock.time() > 60.2, 30000).catch(() => false);
+  if (runs) {
+    const playedFrom = clock.time();
+    const playingFig = await measure(5000);
+    figure('playing: seconds played while measured', Math.round((clock.time() - playedFrom) * 10) / 10);
+    figure('playing: clock frame p95 (ms)', playingFig.work);
+    figure('playing: frame interval p95 (ms)', playingFig.gap);
+    figure('playing: rendering after the frame callback p95 (ms)', playingFig.rendering);
+    figure('playing: frames in 5 s', playingFig.frames);
+    figure('playing: frame interval p95 without one panel (ms)', await withoutEach(() => measure(2000)));
+  } else {
+    figure('playing: the song did not run in 30 s', { paused: clock.paused, time: clock.time() });
   }
-  figure('playing: frame interval p95 without one panel (ms)', without);
   clock.pause();
-  // Drag a word on the timeline back and forth for 3 s.
+  // Drag a word on the timeline back and forth (the first word in view, pressed in its middle).
   await frames(5);
-  const word = document.querySelector('[data-testid="timeline-word"]');
-  if (word) {
+  const handlers = [];
+  const dragFor = async (ms) => {
+    const word = document.querySelector('[data-testid="timeline-word"]');
+    if (!word) return null;
     const r = word.getBoundingClientRect();
     const x = r.left + r.width / 2;
     const y = r.top + r.height / 2;
-    const handlers = [];
     const pointer = (type, px) => {
       const began = performance.now();
       word.dispatchEvent(new PointerEvent(type, {
@@ -204,25 +228,34 @@ if (bench) {
       }));
       if (type === 'pointermove') handlers.push(performance.now() - began);
     };
-    const dragFig = await measure(3000, () => {
+    let k = 0;
+    let dragging = true;
+    const result = await measure(ms, () => {
       pointer('pointerdown', x);
-      let k = 0;
       const move = () => {
-        if (k > 170) return;
+        if (!dragging) return;
         pointer('pointermove', x + 20 * Math.sin(k++ / 8));
         requestAnimationFrame(move);
       };
       requestAnimationFrame(move);
     });
+    dragging = false;
     pointer('pointerup', x);
+    await frames(2);
+    E.undo();
+    return { ...result, moves: k };
+  };
+  const dragFig = await dragFor(3000);
+  if (dragFig) {
     figure('dragging: clock frame p95 (ms)', dragFig.work);
     figure('dragging: frame interval p95 (ms)', dragFig.gap);
+    figure('dragging: rendering after the frame callback p95 (ms)', dragFig.rendering);
     figure('dragging: pointer move handling p95 (ms)', p95(handlers));
-    figure('dragging: moves', handlers.length);
+    figure('dragging: moves', dragFig.moves);
+    figure('dragging: frame interval p95 without one panel (ms)', await withoutEach(async () => (await dragFor(2000)) ?? { gap: null }));
   } else {
     check('a word on the timeline to drag', false);
   }
-  E.undo();
   await goHome();
   await open(id);
 }

@@ -16,29 +16,44 @@ export function LoudnessMeter({ clock }: { clock: PlaybackClock }) {
   const pcm = samplesOf(useAtomValue(analysis));
 
   useEffect(() => {
+    const el = canvas.current;
+    if (!el) return;
     const meter = new MeterBallistics();
+    // The size is read when it changes, never per frame: a read there would
+    // lay out the page in the middle of every frame's work.
+    const size = { width: el.clientWidth, height: el.clientHeight, dpr: window.devicePixelRatio || 1, changed: true };
+    const observer = new ResizeObserver(() => {
+      size.width = el.clientWidth;
+      size.height = el.clientHeight;
+      size.dpr = window.devicePixelRatio || 1;
+      size.changed = true;
+    });
+    observer.observe(el);
     let shown = "";
     let frame = 0;
     const tick = (now: number) => {
       frame = requestAnimationFrame(tick);
-      const el = canvas.current;
-      if (!el) return;
       meter.update(!clock.paused && pcm ? levelAt(pcm, clock.time()) : FLOOR_DB, now / 1000);
-      const dpr = window.devicePixelRatio || 1;
-      const width = el.clientWidth;
-      const height = el.clientHeight;
-      const key = `${meter.level.toFixed(2)} ${meter.peak.toFixed(2)} ${width} ${height} ${dpr}`;
-      if (key === shown) return;
+      const key = `${meter.level.toFixed(2)} ${meter.peak.toFixed(2)}`;
+      if (key === shown && !size.changed) return;
       shown = key;
-      el.width = Math.round(width * dpr);
-      el.height = Math.round(height * dpr);
+      const { width, height, dpr } = size;
+      if (size.changed) {
+        // A new size clears the canvas and its state.
+        el.width = Math.round(width * dpr);
+        el.height = Math.round(height * dpr);
+        size.changed = false;
+      }
       const ctx = el.getContext("2d");
       if (!ctx) return;
       ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
       drawMeter(ctx, width, height, meter.level, meter.peak);
     };
     frame = requestAnimationFrame(tick);
-    return () => cancelAnimationFrame(frame);
+    return () => {
+      cancelAnimationFrame(frame);
+      observer.disconnect();
+    };
   }, [clock, pcm]);
 
   return <canvas ref={canvas} data-testid="loudness-meter" className="block h-full w-full" />;

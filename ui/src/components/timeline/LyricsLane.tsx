@@ -1,12 +1,16 @@
 // The lyric lines as blocks with their words: the title strip moves a line,
 // a word's body moves it and its 6-pixel edges move its start or end. A drag
-// is one undo step; a click seeks.
-import { memo, useCallback } from "react";
+// is one undo step; a click seeks. Only the lines and words in a span around
+// the view are mounted; the span follows the view's scroll in steps.
+import { memo, useCallback, useEffect, useMemo, useState } from "react";
 import { useAtomValue, useStore } from "jotai";
 import { formatTime } from "@/lib/clock";
 import { currentLines, selectedLineId } from "@/lib/model/editor";
 import type { LyricLine } from "@/lib/model/schema";
-import { LANE_COLORS, LINE_TITLE_HEIGHT, LYRICS_HEIGHT, LYRICS_TOP, TimelineDrag, type DragPart } from "@/lib/timeline";
+import {
+  LANE_COLORS, LINE_TITLE_HEIGHT, LYRICS_HEIGHT, LYRICS_TOP, shownLines, shownSpan, TimelineDrag, viewBlock, wordShown,
+  type DragPart, type TimeSpan,
+} from "@/lib/timeline";
 import { useTimeline } from "./context";
 import { followPointer, holdCursor } from "./pointer";
 
@@ -72,8 +76,10 @@ const Word = memo(function Word({ lineId, index, word, zoom, onPress }: {
   );
 });
 
-const LineBlock = memo(function LineBlock({ line, zoom, selected, onPress }: {
+const LineBlock = memo(function LineBlock({ line, clip, zoom, selected, onPress }: {
   line: LyricLine;
+  /** The span its words are cut to; null mounts them all. */
+  clip: TimeSpan | null;
   zoom: number;
   selected: boolean;
   onPress: (e: React.PointerEvent, lineId: string, index: number, part: DragPart) => void;
@@ -105,17 +111,34 @@ const LineBlock = memo(function LineBlock({ line, zoom, selected, onPress }: {
           {line.words.map((w) => w.text).join(" ")}
         </div>
       </div>
-      {line.words.map((word, i) => (
-        <Word key={i} lineId={line.id} index={i} word={word} zoom={zoom} onPress={onPress} />
-      ))}
+      {line.words.map((word, i) =>
+        wordShown(word, clip) ? <Word key={i} lineId={line.id} index={i} word={word} zoom={zoom} onPress={onPress} /> : null,
+      )}
     </>
   );
 });
 
+/** The block of the view's scroll, updated (and re-rendering) only when it changes. */
+function useViewBlock(scroller: React.RefObject<HTMLDivElement | null>, viewWidth: number): number {
+  const [block, setBlock] = useState(0);
+  useEffect(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const update = () => setBlock(viewBlock(el.scrollLeft, viewWidth));
+    update();
+    el.addEventListener("scroll", update, { passive: true });
+    return () => el.removeEventListener("scroll", update);
+  }, [scroller, viewWidth]);
+  return block;
+}
+
 export function LyricsLane() {
   const lines = useAtomValue(currentLines);
   const selected = useAtomValue(selectedLineId);
-  const { zoom, clock, timeAt } = useTimeline();
+  const { zoom, clock, timeAt, scroller, viewWidth } = useTimeline();
+  const block = useViewBlock(scroller, viewWidth);
+  const span = useMemo(() => shownSpan(block, viewWidth, zoom), [block, viewWidth, zoom]);
+  const shown = useMemo(() => shownLines(lines, span), [lines, span]);
   const onPress = useStartDrag();
   return (
     <div
@@ -126,9 +149,9 @@ export function LyricsLane() {
         if (e.button === 0) clock.seek(timeAt(e.clientX));
       }}
     >
-      {lines.map((line) =>
-        line.words.length ? <LineBlock key={line.id} line={line} zoom={zoom} selected={line.id === selected} onPress={onPress} /> : null,
-      )}
+      {shown.map(({ line, clip }) => (
+        <LineBlock key={line.id} line={line} clip={clip} zoom={zoom} selected={line.id === selected} onPress={onPress} />
+      ))}
     </div>
   );
 }

@@ -16,15 +16,21 @@ export function Playhead({ scroller }: { scroller: React.RefObject<HTMLDivElemen
   const glow = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
+    // Each frame writes only what changed: the line's place, and the pill's
+    // text when its hundredths change.
+    let text = "";
+    let pill = "";
+    let shine = "";
     const unsubscribe = clock.subscribe((t) => {
       const x = t * zoom;
       if (line.current) line.current.style.transform = `translateX(${x}px)`;
-      if (label.current) {
-        label.current.textContent = formatTime(t);
-        // Near the start the pill stands right of the line instead of half outside the view.
-        label.current.style.transform = x < PILL_HALF ? "none" : "translateX(-50%)";
-      }
-      if (glow.current) glow.current.style.opacity = clock.paused ? "0" : "1";
+      const nextText = formatTime(t);
+      // Near the start the pill stands right of the line instead of half outside the view.
+      const nextPill = x < PILL_HALF ? "none" : "translateX(-50%)";
+      if (label.current && nextText !== text) label.current.textContent = text = nextText;
+      if (label.current && nextPill !== pill) label.current.style.transform = pill = nextPill;
+      const nextShine = clock.paused ? "0" : "1";
+      if (glow.current && nextShine !== shine) glow.current.style.opacity = shine = nextShine;
       const view = scroller.current;
       if (view && !clock.paused) {
         const next = followScroll(x, view.scrollLeft, view.clientWidth);

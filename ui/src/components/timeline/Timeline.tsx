@@ -57,7 +57,7 @@ export function Timeline({ clock, scrollerRef }: { clock: PlaybackClock; scrolle
     },
     [scroller, zoom],
   );
-  const shared: TimelineShared = useMemo(() => ({ clock, zoom, timeAt }), [clock, zoom, timeAt]);
+  const shared: TimelineShared = useMemo(() => ({ clock, zoom, timeAt, scroller, viewWidth }), [clock, zoom, timeAt, scroller, viewWidth]);
 
   // The zoom operation reaches this view page-wide.
   useEffect(() => {
@@ -95,8 +95,13 @@ export function Timeline({ clock, scrollerRef }: { clock: PlaybackClock; scrolle
     const view = scroller.current;
     if (!el || !view || viewWidth <= 0) return;
     const dpr = window.devicePixelRatio || 1;
-    el.width = Math.round(viewWidth * dpr);
-    el.height = Math.round(layout.height * dpr);
+    const width = Math.round(viewWidth * dpr);
+    const height = Math.round(layout.height * dpr);
+    // A canvas keeps its pixels while its size stays: a scroll only redraws them.
+    if (el.width !== width || el.height !== height) {
+      el.width = width;
+      el.height = height;
+    }
     const ctx = el.getContext("2d");
     if (!ctx) return;
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);

@@ -1,4 +1,5 @@
-// What the timeline's parts share: the clock, the zoom and the view's scroll container.
+// What the timeline's parts share: the clock, the zoom, the view's scroll
+// container and its width.
 import { createContext, useContext } from "react";
 import type { PlaybackClock } from "@/lib/clock";
 
@@ -7,6 +8,9 @@ export interface TimelineShared {
   zoom: number;
   /** The time under a pointer's client x. */
   timeAt(clientX: number): number;
+  scroller: React.RefObject<HTMLDivElement | null>;
+  /** The view's width in CSS pixels (0 before it is laid out). */
+  viewWidth: number;
 }
 
 export const TimelineContext = createContext<TimelineShared | null>(null);
