@@ -36,19 +36,6 @@ const p95 = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return Math.round(s[Math.min(s.length - 1, Math.floor(0.95 * s.length))] * 10) / 10;
 };
-// Lines of Khmer words, `perLine` words of `wordLength` s each, from `start` s on.
-function timedLines(count, perLine, start, wordLength) {
-  const texts = ['ខ្ញុំ', 'ស្រឡាញ់', 'អ្នក', 'ភ្លៀង', 'ធ្លាក់', 'ពេល', 'ល្ងាច', 'នេះ'];
-  const lines = [];
-  let t = start;
-  for (let l = 0; l < count; l++) {
-    const words = [];
-    for (let w = 0; w < perLine; w++, t += wordLength) words.push({ text: texts[(l + w) % texts.length], start: t, end: t + wordLength * 0.9 });
-    lines.push({ id: `l${l}`, words });
-    t += wordLength;
-  }
-  return lines;
-}
 async function storeProject(name, song, lines) {
   const id = projects.newId();
   const mediaId = projects.newId();

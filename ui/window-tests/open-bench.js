@@ -58,18 +58,6 @@ if (mode === 'off') {
     const step = (k) => (k ? requestAnimationFrame(() => step(k - 1)) : resolve());
     step(n);
   });
-  function timedLines(count, perLine, start, wordLength) {
-    const texts = ['ខ្ញុំ', 'ស្រឡាញ់', 'អ្នក', 'ភ្លៀង', 'ធ្លាក់', 'ពេល', 'ល្ងាច', 'នេះ'];
-    const lines = [];
-    let t = start;
-    for (let l = 0; l < count; l++) {
-      const words = [];
-      for (let w = 0; w < perLine; w++, t += wordLength) words.push({ text: texts[(l + w) % texts.length], start: t, end: t + wordLength * 0.9 });
-      lines.push({ id: `l${l}`, words });
-      t += wordLength;
-    }
-    return lines;
-  }
   async function storeProject(name, song, type) {
     const lines = timedLines(250, 8, 1, 0.145);
     const id = projects.newId();

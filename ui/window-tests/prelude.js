@@ -121,6 +121,20 @@ async function waitFor(what, test, timeoutMs = 10000) {
   }
 }
 
+// Lines of Khmer words, `perLine` words of `wordLength` s each, from `start` s on.
+function timedLines(count, perLine, start, wordLength) {
+  const texts = ['ខ្ញុំ', 'ស្រឡាញ់', 'អ្នក', 'ភ្លៀង', 'ធ្លាក់', 'ពេល', 'ល្ងាច', 'នេះ'];
+  const lines = [];
+  let t = start;
+  for (let l = 0; l < count; l++) {
+    const words = [];
+    for (let w = 0; w < perLine; w++, t += wordLength) words.push({ text: texts[(l + w) % texts.length], start: t, end: t + wordLength * 0.9 });
+    lines.push({ id: `l${l}`, words });
+    t += wordLength;
+  }
+  return lines;
+}
+
 // --- Finding and using the page's controls as a user would.
 const byTestId = (id, root = document) => root.querySelector(`[data-testid="${id}"]`);
 const allByTestId = (id, root = document) => [...root.querySelectorAll(`[data-testid="${id}"]`)];

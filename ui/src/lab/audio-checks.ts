@@ -11,6 +11,7 @@ import { StemMixer } from "../lib/audio/mixer";
 import { encodeM4a, NO_AAC_ENCODER } from "../lib/audio/m4a";
 import { encodeWav } from "../lib/audio/wav";
 import type { SampleBuffer } from "../lib/audio/samples";
+import { stageTimer } from "../lib/audio/stage-timer";
 
 export interface Check {
   name: string;
@@ -315,13 +316,7 @@ export async function karaokeExportChecks(acc: Blob, voc: Blob, m4a = false): Pr
 export async function analysisStages(song: Blob): Promise<Record<string, number>> {
   const { analyseFrames, peakEnvelope, toPcm16k } = await import("../lib/audio/analyse");
   const { eachSample, withAudioTrack } = await import("../lib/audio/decoded");
-  const out: Record<string, number> = {};
-  const time = async <T>(name: string, run: () => Promise<T> | T): Promise<T> => {
-    const t0 = performance.now();
-    const value = await run();
-    out[name] = Math.round(performance.now() - t0);
-    return value;
-  };
+  const { out, time } = stageTimer();
   await time("worker_ms", () => analyseAudio(song));
   const { ALL_FORMATS, BlobSource, EncodedPacketSink, Input } = await import("mediabunny");
   await time("packets_via_blob_reads_ms", async () => {

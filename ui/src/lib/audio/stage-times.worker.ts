@@ -4,16 +4,11 @@
 import { analyseFrames, peakEnvelope, toPcm16k } from "./analyse";
 import { decodeMono } from "./decode-mono";
 import { readBlob } from "./read-blob";
+import { stageTimer } from "./stage-timer";
 
 self.onmessage = async (event: MessageEvent<Blob>) => {
   const song = event.data;
-  const out: Record<string, number> = {};
-  const time = async <T>(name: string, run: () => Promise<T> | T): Promise<T> => {
-    const t0 = performance.now();
-    const value = await run();
-    out[name] = Math.round(performance.now() - t0);
-    return value;
-  };
+  const { out, time } = stageTimer();
   try {
     await time("read_whole_ms", () => song.arrayBuffer());
     const bytes = await time("read_slices_ms", () => readBlob(song));
