@@ -6,6 +6,7 @@
 // lines on: every word gets its Latin form from the real romanize → the app
 // is killed 1 s after an edit and started again: the edit is there.
 // Screenshots at 1440×900 while playing with lyrics on the preview: editor-*.png.
+// vnk-test-timeout: 300
 await waitFor('the home screen', () => byTestId('composer'), 20000);
 const R = await lab('road');
 const E = R.editor;

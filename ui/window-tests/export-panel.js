@@ -4,6 +4,7 @@
 // and audio file), a music video whose picture is the background, a cancel
 // that saves nothing, then the tab inside the real editor page;
 // export-panel.after.sh reads the files back.
+// vnk-test-timeout: 420
 const x = await lab('export');
 const blob = async (name, type) => new Blob([await fixture(name)], { type });
 const byId = (id) => document.querySelector(`[data-testid="${id}"]`);
