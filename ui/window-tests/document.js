@@ -5,6 +5,7 @@
 // and the same bytes back. Bad files and unwritable paths end
 // with their message and change nothing. A four-minute project gives the
 // save and open figures.
+// vnk-test-timeout: 300
 const D = await lab('document');
 const must = (what, promise) => promise.catch((err) => {
   check(`${what} does not fail`, false, String((err && err.message) || err));

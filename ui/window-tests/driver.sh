@@ -60,7 +60,8 @@ second_launch() { # ID ARG...
 limit=${VNK_TEST_TIMEOUT:-$(sed -n 's|^// vnk-test-timeout: \([0-9]*\)$|\1|p' "$here/$name.js" | head -1)}
 phase=1 carry=null status=0
 while :; do
-  write_script "$phase" "$carry" "$(now_ms)"
+  started_ms=$(now_ms)
+  write_script "$phase" "$carry" "$started_ms"
   # Its own process group, so a hard kill takes the web processes with it.
   setsid "$app" --vnk-test-script="$work/script.js" --vnk-test-screenshot="$artifacts/$name.png" \
     --vnk-test-files="$fixtures" ${limit:+--vnk-test-timeout="$limit"} \
@@ -95,6 +96,7 @@ while :; do
   done
   wait "$pid" 2>/dev/null
   status=$?
+  echo "vnk-test: phase $phase ended after $(( $(now_ms) - started_ms )) ms with status $status" >> "$work/stderr.txt"
   [ -z "$relaunch" ] && break
   phase=$((phase + 1)) carry=$relaunch
 done

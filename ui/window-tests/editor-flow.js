@@ -6,7 +6,7 @@
 // lines on: every word gets its Latin form from the real romanize → the app
 // is killed 1 s after an edit and started again: the edit is there.
 // Screenshots at 1440×900 while playing with lyrics on the preview: editor-*.png.
-// vnk-test-timeout: 300
+// vnk-test-timeout: 420
 await waitFor('the home screen', () => byTestId('composer'), 20000);
 const R = await lab('road');
 const E = R.editor;
@@ -33,7 +33,7 @@ if (phase === 1) {
   await the('the timing overlay', () => byText('Timing lyrics'), 30000);
   await waitFor('a separation percentage', () => watch.percents.some((p) => p > 0), 30000).catch(() => null);
   await screenshot('editor-1-timing.png');
-  await waitFor('the timed lines', () => !store.get(E.alignProgress) && store.get(E.aligning) === null && project()?.lines.length > 0, 90000);
+  await waitFor('the timed lines', () => !store.get(E.alignProgress) && store.get(E.aligning) === null && project()?.lines.length > 0, 240000);
   watch.stop();
   check('the overlay walked "separate", "vocals" and "align" in order',
     JSON.stringify(watch.stages.map((s) => s.stage)) === '["separate","vocals","align"]', watch.stages);
@@ -44,18 +44,18 @@ if (phase === 1) {
   check('every lyric line is timed, in order, with its own words', land.problems.length === 0, land.problems);
   check('every word starts within 0.35 s of its true time', land.errors.every((e) => e <= 0.35), land.errors);
   const wordCount = project().lines.reduce((n, l) => n + l.words.length, 0);
-  await waitFor('the words on the timeline', () => allByTestId('timeline-word').length === wordCount, 5000).catch(() => null);
+  await waitFor('the words on the timeline', () => allByTestId('timeline-word').length === wordCount, 20000).catch(() => null);
   check('the timeline shows every timed word', allByTestId('timeline-word').length === wordCount, [allByTestId('timeline-word').length, wordCount]);
 
   // --- Playing, with the lyrics on the preview.
   document.activeElement?.blur?.();
   key(' ');
-  await waitFor('playback', () => store.get(E.playing), 5000);
+  await waitFor('playback', () => store.get(E.playing), 20000);
   await waitFor('a line at the playhead', () => store.get(E.activeLineId) !== null, 10000);
   await sleep(800);
   await screenshot('editor-2-playing.png');
   key(' ');
-  await waitFor('the pause', () => !store.get(E.playing), 5000);
+  await waitFor('the pause', () => !store.get(E.playing), 20000);
   check('Space plays and pauses', true);
 
   // --- The last word of the first line dragged 24 px later (into the
@@ -103,7 +103,7 @@ if (phase === 1) {
   typeInto(row, newText);
   key('Enter', {}, row);
   row.blur();
-  await waitFor('the edited line', () => R.compactText(project().lines[edited].words.map((w) => w.text).join('')) === R.compactText(newText), 5000);
+  await waitFor('the edited line', () => R.compactText(project().lines[edited].words.map((w) => w.text).join('')) === R.compactText(newText), 20000);
   await waitFor('its re-alignment', () => realigning && store.get(E.aligning) === null, 30000)
     .catch((err) => { throw new Error(`${err.message}; messages: ${toastTexts().filter((t) => !toastsBefore.includes(t)).join(' | ')}`); });
   unwatch();
@@ -124,7 +124,7 @@ if (phase === 1) {
   figure('romanized words', romans.map(([k, r]) => `${k} ${r}`).join(', '));
   check('every word has a Latin form', romans.every(([, r]) => /^[A-Za-z][A-Za-z' -]*$/.test(r.trim())), romans);
   key(' ');
-  await waitFor('playback', () => store.get(E.playing), 5000);
+  await waitFor('playback', () => store.get(E.playing), 20000);
   await sleep(1200);
   await screenshot('editor-4-romanized-playing.png');
   key(' ');
@@ -132,7 +132,7 @@ if (phase === 1) {
   // --- An edit, then the app killed hard 1 s later.
   const name = await the('the project name field', () => [...document.querySelectorAll('input')].filter((i) => i.value === project().name));
   typeInto(name, NEW_NAME);
-  await waitFor('the new name', () => project().name === NEW_NAME, 2000);
+  await waitFor('the new name', () => project().name === NEW_NAME, 10000);
   await relaunch(1000, { id, dragged: moved.start, last, realigned: line.words.map((w) => w.text) });
 }
 

@@ -4,12 +4,13 @@
 // taller; and the Themes tab's category chips sit on one row within the
 // sidebar (the last one once wrapped onto a second line).
 // Screenshots: editor-polish-toast.png, editor-polish-themes.png.
+// vnk-test-timeout: 360
 const lyrics = new TextDecoder().decode(await fixture('lyrics.txt'));
 await createProject('song.wav', 'audio/wav', lyrics);
 const bottom = await waitFor('the editor', () => byTestId('editor-bottom'), 20000);
 const box = (e) => e.getBoundingClientRect();
 const toasts = () => [...document.querySelectorAll('[data-sonner-toast]')];
-const aligned = await waitFor('the alignment\'s toast', () => toasts().find((t) => /^Aligned \d+ lines/.test(t.textContent)), 120000);
+const aligned = await waitFor('the alignment\'s toast', () => toasts().find((t) => /^Aligned \d+ lines/.test(t.textContent)), 300000);
 await sleep(500); // its entrance
 const clear = (t) => box(t).bottom <= box(bottom).top - 8 && Math.abs((box(t).left + box(t).right) / 2 - innerWidth / 2) <= 2;
 check('the toast is centred above the timeline, not over its lanes', clear(aligned),

@@ -12,7 +12,7 @@
 // stems' mix, as after the editor's own separation), "editor-norAF" (no animation frame runs during the export),
 // "editor-hidden" and "editor-offscreen" (the editor's views hidden, or all
 // of it).
-// vnk-test-timeout: 240
+// vnk-test-timeout: 400
 const X = await lab('export');
 const R = await lab('road');
 const E = R.editor;

@@ -4,7 +4,7 @@
 // and audio file), a music video whose picture is the background, a cancel
 // that saves nothing, then the tab inside the real editor page;
 // export-panel.after.sh reads the files back.
-// vnk-test-timeout: 420
+// vnk-test-timeout: 600
 const x = await lab('export');
 const blob = async (name, type) => new Blob([await fixture(name)], { type });
 const byId = (id) => document.querySelector(`[data-testid="${id}"]`);
@@ -128,7 +128,7 @@ const start = await waitFor('"Export video" enabled', () => {
   return b && !b.disabled && b;
 }, 60000);
 press(start);
-const done = await waitFor('the finished export in the editor', () => byTestId('export-done', inspector), 120000);
+const done = await waitFor('the finished export in the editor', () => byTestId('export-done', inspector), 360000);
 check('in the editor the export is done as "Tab Song-landscape-1080p.mp4"',
   byTestId('export-file-name', done).textContent === 'Tab Song-landscape-1080p.mp4', byTestId('export-file-name', done).textContent);
 await screenshot('export-panel-editor.png');

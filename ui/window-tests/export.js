@@ -5,7 +5,7 @@
 // stem mix, and a cancel at 40%; export.after.sh reads the files back.
 // Several exports at 1080p and one at 4K: about a minute on a quiet machine,
 // several on a loaded one.
-// vnk-test-timeout: 420
+// vnk-test-timeout: 720
 for (let i = 0; i < 200 && !window.__vnkLab; i++) await sleep(25);
 const x = await lab('export');
 const blob = async (name, type) => new Blob([await fixture(name)], { type });

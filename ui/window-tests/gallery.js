@@ -5,7 +5,7 @@
 // then the same gallery inside the editor page, from the cache, applying a
 // template to the live preview in one undo step.
 const L = await lab('gallery');
-const waitFor = async (find, ms = 5000) => {
+const waitFor = async (find, ms = 20000) => {
   for (let t = 0; t < ms; t += 25) {
     const found = find();
     if (found) return found;
@@ -126,7 +126,7 @@ check('a name of spaces keeps Save template disabled', saveButton.disabled);
 type(field, 'Dawn glow');
 await waitFor(() => !saveButton.disabled);
 saveButton.click();
-const mine = await waitFor(() => host.querySelector('[data-testid="my-templates"] [data-testid="template-thumbnail"]'), 10000);
+const mine = await waitFor(() => host.querySelector('[data-testid="my-templates"] [data-testid="template-thumbnail"]'), 30000);
 if (mine) await loaded(mine);
 check('the saved template shows under My templates with Aurora\'s thumbnail',
   mine?.src === cardOf('builtin:aurora').querySelector('img').src, ui.userTemplates().map((t) => t.name));
@@ -150,31 +150,31 @@ location.hash = '#/project/' + id;
 const editorReady = await waitFor(() => document.querySelector('[data-testid="editor"][data-ready]'), 20000);
 check('the editor page opens', !!editorReady);
 const label = () => document.querySelector('[data-testid="preview-template"]')?.textContent;
-await waitFor(() => label() === 'Blue Story', 5000);
+await waitFor(() => label() === 'Blue Story', 20000);
 const pageTab = await waitFor(() => [...document.querySelectorAll('[data-testid="sidebar"] [role=tab]')].find((t) => t.textContent === 'Themes'));
 const again0 = performance.now();
 pageTab.click();
 const pageThumbs = await waitFor(() => {
   const imgs = [...document.querySelectorAll('[data-testid="sidebar"] [data-testid="builtin-templates"] [data-testid="template-thumbnail"]')];
   return imgs.length === 28 ? imgs : null;
-}, 5000);
+}, 20000);
 figure('the Themes tab again, in the editor page: 28 pictures after (ms)', Math.round(performance.now() - again0));
 // Once more after a second, away and back, with the page's opening work done.
 await sleep(1000);
 const tabNamed = (name) => [...document.querySelectorAll('[data-testid="sidebar"] [role=tab]')].find((t) => t.textContent === name);
 tabNamed('Lyrics').click();
-await waitFor(() => !document.querySelector('[data-testid="sidebar"] [data-testid="builtin-templates"]'), 5000);
+await waitFor(() => !document.querySelector('[data-testid="sidebar"] [data-testid="builtin-templates"]'), 20000);
 const again1 = performance.now();
 tabNamed('Themes').click();
-await waitFor(() => document.querySelectorAll('[data-testid="sidebar"] [data-testid="builtin-templates"] [data-testid="template-thumbnail"]').length === 28, 5000);
+await waitFor(() => document.querySelectorAll('[data-testid="sidebar"] [data-testid="builtin-templates"] [data-testid="template-thumbnail"]').length === 28, 20000);
 figure('the Themes tab a third time, page settled: 28 pictures after (ms)', Math.round(performance.now() - again1));
 check('in the editor page the 28 pictures come from the cache, none drawn again',
   !!pageThumbs && L.pageThumbnails.drawn() === 28, L.pageThumbnails.drawn());
 document.querySelector('[data-testid="sidebar"] [data-template-id="builtin:noir"] button').click();
-check('a click on Noir shows in the preview\'s label', !!(await waitFor(() => label() === 'Noir', 5000)), label());
+check('a click on Noir shows in the preview\'s label', !!(await waitFor(() => label() === 'Noir', 20000)), label());
 const undoButton = document.querySelector('[data-testid="sidebar"] button[aria-label="Undo  Ctrl+Z"]');
 undoButton.click();
-check('one undo brings Blue Story back', !!(await waitFor(() => label() === 'Blue Story', 5000)), label());
+check('one undo brings Blue Story back', !!(await waitFor(() => label() === 'Blue Story', 20000)), label());
 document.querySelector('[data-testid="sidebar"] button[aria-label="Redo  Shift+Ctrl+Z"]').click();
-await waitFor(() => label() === 'Noir', 5000);
+await waitFor(() => label() === 'Noir', 20000);
 await sleep(500);

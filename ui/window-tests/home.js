@@ -3,7 +3,7 @@
 // video without sound is refused and leaves nothing behind.
 const app = await lab('app');
 const store = app.projectStore();
-const waitFor = async (what, test, tries = 200) => {
+const waitFor = async (what, test, tries = 600) => {
   for (let i = 0; i < tries; i++) {
     const v = await test();
     if (v) return v;

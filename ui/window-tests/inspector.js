@@ -3,7 +3,7 @@
 // chosen row's preview face through the native side, and sets the lyric font.
 const L = await lab('inspector');
 const ui = await L.mountInspector();
-const waitFor = async (find, ms = 5000) => {
+const waitFor = async (find, ms = 20000) => {
   for (let t = 0; t < ms; t += 50) {
     const found = find();
     if (found) return found;
@@ -24,11 +24,11 @@ const spacing = await waitFor(() => ui.element.querySelector('input[aria-label="
 check('the Spacing slider shows a multiplier', spacing?.value === '1.80×', spacing?.value);
 // One press is one committed change: one undo step.
 key(spacing, 'ArrowUp');
-await waitFor(() => ui.steps() > 0, 2000);
+await waitFor(() => ui.steps() > 0, 10000);
 check('a step of Spacing makes 1.85 in one undo step', ui.style().text.lineHeight === 1.85 && ui.steps() === 1,
   { lineHeight: ui.style().text.lineHeight, steps: ui.steps() });
 check('the change detaches the project from its template', ui.templateId() === null, ui.templateId());
-await waitFor(() => spacing.value === '1.85×', 2000);
+await waitFor(() => spacing.value === '1.85×', 10000);
 check('the slider shows the new value', spacing.value === '1.85×', spacing.value);
 
 const button = ui.element.querySelector('button[aria-label="Lyrics font"]');

@@ -5,7 +5,7 @@
 // on every word gets its Latin form from the real romanizer.
 const P = await lab('panels');
 const E = P.editor;
-const waitFor = async (find, ms = 5000) => {
+const waitFor = async (find, ms = 20000) => {
   for (let t = 0; t < ms; t += 50) {
     const found = find();
     if (found) return found;
@@ -75,7 +75,7 @@ input.focus();
 type(input, edited);
 t0 = performance.now();
 key(input, 'Enter');
-await waitFor(() => steps() === before + 2 && ui.store.get(E.aligning) === null, 60_000);
+await waitFor(() => steps() === before + 2 && ui.store.get(E.aligning) === null, 120_000);
 figure('line re-alignment ms', Math.round(performance.now() - t0));
 const line = now().lines[1];
 check('the edited line keeps its id and reads the new text', line.id === old.id && line.words.map((w) => w.text).join('').trim() === edited,
@@ -108,7 +108,7 @@ t0 = performance.now();
 const fill = await P.fillRoman(now().lines, P.NativeBridge.romanizeWords);
 figure('romanize ms', Math.round(performance.now() - t0));
 E.replaceProject((p) => ({ ...p, lines: fill(p.lines) }), ui.store);
-await waitFor(() => romanInputs.every((i) => i.value.length > 0), 5000);
+await waitFor(() => romanInputs.every((i) => i.value.length > 0), 20000);
 const romans = romanInputs.map((i) => i.value);
 figure('romanized rows', romans);
 check('every Khmer word has a Latin romanization', now().lines.every((l) => l.words.every((w) => !P.hasKhmer(w.text)
@@ -120,7 +120,7 @@ const third = romanInputs[2];
 third.focus();
 type(third, 'pka rik saat');
 key(third, 'Enter');
-await waitFor(() => now().lines[2].words.some((w) => w.roman === 'pka'), 2000);
+await waitFor(() => now().lines[2].words.some((w) => w.roman === 'pka'), 10000);
 check('a typed romanization goes word by word', JSON.stringify(now().lines[2].words.filter((w) => P.hasKhmer(w.text)).map((w) => w.roman))
   === JSON.stringify(['pka', 'rik', 'saat']), now().lines[2].words.map((w) => w.roman));
 

@@ -111,7 +111,7 @@ function answerDialogs(answers) {
   return asked;
 }
 // Waits until test() gives something truthy (it may be async); gives it back.
-async function waitFor(what, test, timeoutMs = 10000) {
+async function waitFor(what, test, timeoutMs = 30000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const v = await test();

@@ -19,6 +19,13 @@ const { store, clock, frames } = m;
 for (let i = 0; i < 100 && !m.host.querySelector('[data-testid="preview-area"]'); i++) await frames(1);
 const canvas = m.canvas();
 const current = () => store.get(E.currentProject);
+// The canvas's size when the stage stored its first thumbnail (the stage may
+// settle by a pixel afterwards): the store tells at once, within the draw.
+let thumbFrom = null;
+const unwatchThumb = store.sub(E.currentProject, () => {
+  const c = m.canvas();
+  if (thumbFrom === null && current().thumb) thumbFrom = { width: c.width, height: c.height };
+});
 const area = () => m.host.querySelector('[data-testid="preview-area"]');
 // Sizes the host so the stage's area is w × h CSS pixels.
 async function fitArea(w, h) {
@@ -78,12 +85,15 @@ await frames(2);
 // The thumbnail: about 3 s after the stage opened (the analysis was there from the start).
 for (let i = 0; i < 80 && current().thumb === null; i++) await sleep(100);
 const thumb = current().thumb;
+unwatchThumb();
 check('a JPEG thumbnail is stored on the project', typeof thumb === 'string' && thumb.startsWith('data:image/jpeg;base64,'), thumb && thumb.slice(0, 30));
 if (thumb) {
   const img = new Image();
   img.src = thumb;
   await img.decode();
-  check('the thumbnail is 480 pixels wide in the canvas\'s proportions', img.naturalWidth === 480 && img.naturalHeight === Math.round((480 * canvas.height) / canvas.width), [img.naturalWidth, img.naturalHeight]);
+  const want = thumbFrom && [480, Math.round((480 * thumbFrom.height) / thumbFrom.width)];
+  check('the thumbnail is 480 pixels wide in the proportions of the canvas it was drawn from', want && img.naturalWidth === want[0] && img.naturalHeight === want[1],
+    { thumbnail: [img.naturalWidth, img.naturalHeight], canvasThen: thumbFrom, canvasNow: [canvas.width, canvas.height] });
   await download('artifact-preview-thumb.jpg', Uint8Array.from(atob(thumb.split(',')[1]), (c) => c.charCodeAt(0)));
 }
 check('the thumbnail made no undo step and left the project unedited', current().updatedAt === project.updatedAt && store.get(E.history).past.length === 0, current().updatedAt);

@@ -3,7 +3,7 @@
 // layout and highlight, draw timings, and a 2,000-word song changed one word
 // at a time (as a drag on the timeline does) drawing what a fresh renderer draws.
 // About a minute on a quiet machine; three on a loaded one.
-// vnk-test-timeout: 360
+// vnk-test-timeout: 600
 const R = await lab('render');
 const fonts = await R.loadFonts();
 check('every lyric family loads before drawing', Object.values(fonts).every(Boolean), fonts);

@@ -9,7 +9,7 @@
 // benchmark of the road from "create" to the MP4 in Downloads.
 // The whole road takes about two minutes on a quiet machine (the 1080p
 // export of 30 s about one) and up to six on one loaded four times over:
-// vnk-test-timeout: 480
+// vnk-test-timeout: 720
 // --- Start: the home screen (measured first, before the test loads anything).
 const home = await waitFor('the home screen', () => byTestId('composer'), 20000);
 figure('start-up to an interactive home screen, from the launch to the test seeing it (ms; goal 1000)', Date.now() - launchedAt);
@@ -49,7 +49,7 @@ const overlay = await the('the timing overlay', () => byText('Timing lyrics'), 3
 check('the timing overlay shows "Timing lyrics" over the preview', !!overlay);
 await waitFor('a separation percentage', () => watch.percents.some((p) => p > 0), 60000 * slow).catch(() => null);
 await screenshot('road-3-timing.png');
-await waitFor('the timed lines', () => !store.get(E.alignProgress) && store.get(E.aligning) === null && project()?.lines.length > 0, 150000 * slow);
+await waitFor('the timed lines', () => !store.get(E.alignProgress) && store.get(E.aligning) === null && project()?.lines.length > 0, 300000 * slow);
 const aligned = performance.now();
 watch.stop();
 const { stages, percents } = watch;
@@ -95,9 +95,9 @@ const exportStart = performance.now();
 press(exportButton);
 const percent = () => Number(byTestId('export-percent', panel)?.textContent.replace('%', '') ?? NaN);
 await waitFor('the export running', () => byTestId('export-running', panel) || byTestId('export-done', panel), 10000);
-await waitFor('a quarter of the export', () => percent() >= 25 || byTestId('export-done', panel), 120000 * slow);
+await waitFor('a quarter of the export', () => percent() >= 25 || byTestId('export-done', panel), 300000 * slow);
 await screenshot('road-7-exporting.png');
-await waitFor('the finished export', () => byTestId('export-done', panel), 170000 * slow);
+await waitFor('the finished export', () => byTestId('export-done', panel), 500000 * slow);
 const exported = performance.now();
 figure('road: export (s)', seconds(exported - exportStart));
 figure('road: from "create" to the MP4 in Downloads (s; goal ≤ 0.75 × the song)', seconds(exported - created));

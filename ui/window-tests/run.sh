@@ -25,15 +25,19 @@ fixtures=$work/fixtures
 mkdir -p "$fixtures"
 echo 'XDG_DOWNLOAD_DIR="$HOME/Downloads"' > "$XDG_CONFIG_HOME/user-dirs.dirs"
 
+# How long each stage took, shown at the end (the test's time limit covers all).
+began=$SECONDS
 if [ -f "$here/$name.fixtures.sh" ]; then
   bash "$here/$name.fixtures.sh" "$fixtures"
 fi
+fixtures_s=$((SECONDS - began))
 
 cd "$work"
 status=0
 dbus-run-session --config-file="$here/../../src/shell/tests/session-bus.conf" -- \
   xvfb-run -a -s "-screen 0 1600x1000x24" \
   bash "$here/driver.sh" "$app" "$name" "$work" "$fixtures" "$artifacts" || status=$?
+window_s=$((SECONDS - began - fixtures_s))
 grep -E 'vnk-test|CRITICAL|error' "$work/stderr.txt" >&2 || true
 
 # Every phase's report, in order: a failed check in any of them fails the test.
@@ -71,6 +75,7 @@ done
 if [ "$status" -eq 0 ] && [ -f "$here/$name.after.sh" ]; then
   bash "$here/$name.after.sh" "$downloads" "$artifacts" "$fixtures" || status=$?
 fi
+echo "  time (s): fixtures $fixtures_s, window $window_s, read-back $((SECONDS - began - fixtures_s - window_s))"
 if [ "$status" -ne 0 ]; then
   echo "$name: failed (exit $status)" >&2
   exit "$status"
