@@ -1,7 +1,7 @@
 """Evaluate the default audio models on the synthetic test songs.
 
 usage: run_eval.py SONGS_DIR --tool build/modelprep/eval-audio/vnk-audio-eval
-                   --separator SEPARATOR.onnx --acoustic ACOUSTIC.onnx [--threads 4]
+                   --separator SEPARATOR.onnx --acoustic ACOUSTIC.onnx [--threads 4] [--jobs 1]
 
 Separation runs through the program's Separator (vnk-audio-eval separate);
 alignment through the program's AcousticModel and forced alignment
@@ -15,6 +15,7 @@ import os
 import subprocess
 import sys
 import tempfile
+from multiprocessing import Pool
 
 import numpy as np
 from scipy.io import wavfile
@@ -119,6 +120,49 @@ def summary(errs):
             "within_0.3s": float(np.mean(e <= 0.3)), "within_0.1s": float(np.mean(e <= 0.1))}
 
 
+CONDITIONS = ["mix", "separated vocals", "true vocals", "mono song: separated vocals", "flat scores (mix)",
+              "even spread"]
+
+
+def song_result(job):
+    """One song's onset errors, in-break flags, positions, SDRs and speeds."""
+    d, lex, tool, separator, acoustic, threads = job
+    mix = wavfile.read(os.path.join(d, "mix.wav"))[1]
+    acc = wavfile.read(os.path.join(d, "accomp.wav"))[1]
+    voc = wavfile.read(os.path.join(d, "vocals.wav"))[1]
+    truth = json.load(open(os.path.join(d, "words.json"), encoding="utf-8"))
+    ids = [word_ids_of(lex, w) for w in truth]
+    errs, music = {}, {}
+    sep = {k: [] for k in SDR_KEYS}
+    speed = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        inst, vv, t = run_separate(tool, separator, mix, tmp)
+        record_sdrs(sep, "", acc, voc, mix, inst, vv)
+        speed["sep_rtf"], speed["sep_load_s"] = t["run_s"] / t["audio_s"], t["load_s"]
+        mono, macc, mvoc = (as_mono(x) for x in (mix, acc, voc))
+        minst, mvv, _ = run_separate(tool, separator, mono, tmp)
+        record_sdrs(sep, "mono_", macc, mvoc, mono, minst, mvv)
+        inputs = {"mix": (acoustic, mix.mean(1)), "separated vocals": (acoustic, vv.mean(1)),
+                  "true vocals": (acoustic, voc.mean(1)), "flat scores (mix)": ("flat", mix.mean(1)),
+                  "mono song: separated vocals": (acoustic, mvv.mean(1))}
+        for c, (model, audio) in inputs.items():
+            r = run_align(tool, model, audio, ids, threads, tmp)
+            errs[c], music[c] = onset_errors(r, truth), in_breaks(r, truth)
+            if c == "mix":
+                speed["emis_rtf"] = r["emissions_s"] / r["audio_s"]
+                speed["acoustic_load_s"] = r["load_s"]
+                speed["align_s_per_min"] = r["align_s"] / r["audio_s"] * 60
+    spread = {"words": even_spread(ids, mix.shape[0] / 44100)}
+    errs["even spread"], music["even spread"] = onset_errors(spread, truth), in_breaks(spread, truth)
+    print(f"{os.path.basename(d)}: accomp {sep['net_acc'][0]:.2f} dB (mix {sep['mix_acc'][0]:.2f}), "
+          f"mix onset MAE {np.mean(np.abs(errs['mix'])):.3f} s", flush=True)
+    return errs, music, positions(truth), sep, speed
+
+
+SDR_KEYS = ("mix_acc", "mix_voc", "net_acc", "net_voc", "mono_mix_acc", "mono_mix_voc", "mono_net_acc",
+            "mono_net_voc")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("songs")
@@ -126,48 +170,22 @@ def main():
     ap.add_argument("--separator", required=True)
     ap.add_argument("--acoustic", required=True)
     ap.add_argument("--threads", type=int, default=4)
+    ap.add_argument("--jobs", type=int, default=1, help="songs evaluated at once (speeds are then slower)")
     ap.add_argument("--data", default=DATA)
     a = ap.parse_args()
     lex = kv.load_lexicon(os.path.join(a.data, "lexicon.tsv"))
-    conds = ["mix", "separated vocals", "true vocals", "mono song: separated vocals", "flat scores (mix)",
-             "even spread"]
-    errs = {c: [] for c in conds}
-    where, music = [], {c: [] for c in conds}
-    sep = {k: [] for k in ("mix_acc", "mix_voc", "net_acc", "net_voc", "mono_mix_acc", "mono_mix_voc",
-                           "mono_net_acc", "mono_net_voc")}
-    speed = {"sep_rtf": [], "sep_load_s": [], "emis_rtf": [], "acoustic_load_s": [], "align_s_per_min": []}
     songs = sorted(glob.glob(os.path.join(a.songs, "[0-9]*")))
-    with tempfile.TemporaryDirectory() as tmp:
-        for d in songs:
-            mix = wavfile.read(os.path.join(d, "mix.wav"))[1]
-            acc = wavfile.read(os.path.join(d, "accomp.wav"))[1]
-            voc = wavfile.read(os.path.join(d, "vocals.wav"))[1]
-            truth = json.load(open(os.path.join(d, "words.json"), encoding="utf-8"))
-            ids = [word_ids_of(lex, w) for w in truth]
-            where.extend(positions(truth))
-            inst, vv, t = run_separate(a.tool, a.separator, mix, tmp)
-            record_sdrs(sep, "", acc, voc, mix, inst, vv)
-            speed["sep_rtf"].append(t["run_s"] / t["audio_s"])
-            speed["sep_load_s"].append(t["load_s"])
-            mono, macc, mvoc = (as_mono(x) for x in (mix, acc, voc))
-            minst, mvv, _ = run_separate(a.tool, a.separator, mono, tmp)
-            record_sdrs(sep, "mono_", macc, mvoc, mono, minst, mvv)
-            inputs = {"mix": (a.acoustic, mix.mean(1)), "separated vocals": (a.acoustic, vv.mean(1)),
-                      "true vocals": (a.acoustic, voc.mean(1)), "flat scores (mix)": ("flat", mix.mean(1)),
-                      "mono song: separated vocals": (a.acoustic, mvv.mean(1))}
-            for c, (model, audio) in inputs.items():
-                r = run_align(a.tool, model, audio, ids, a.threads, tmp)
-                errs[c].extend(onset_errors(r, truth))
-                music[c].extend(in_breaks(r, truth))
-                if c == "mix":
-                    speed["emis_rtf"].append(r["emissions_s"] / r["audio_s"])
-                    speed["acoustic_load_s"].append(r["load_s"])
-                    speed["align_s_per_min"].append(r["align_s"] / r["audio_s"] * 60)
-            spread = {"words": even_spread(ids, mix.shape[0] / 44100)}
-            errs["even spread"].extend(onset_errors(spread, truth))
-            music["even spread"].extend(in_breaks(spread, truth))
-            print(f"{os.path.basename(d)}: accomp {sep['net_acc'][-1]:.2f} dB (mix {sep['mix_acc'][-1]:.2f}), "
-                  f"mix onset MAE {np.mean(np.abs(errs['mix'][-len(truth):])):.3f} s", flush=True)
+    jobs = [(d, lex, a.tool, a.separator, a.acoustic, a.threads) for d in songs]
+    if a.jobs > 1:
+        with Pool(a.jobs) as pool:
+            done = pool.map(song_result, jobs)
+    else:
+        done = [song_result(j) for j in jobs]
+    errs = {c: [e for r in done for e in r[0][c]] for c in CONDITIONS}
+    music = {c: [m for r in done for m in r[1][c]] for c in CONDITIONS}
+    where = [w for r in done for w in r[2]]
+    sep = {k: [v for r in done for v in r[3][k]] for k in SDR_KEYS}
+    speed = {k: [r[4][k] for r in done] for k in done[0][4]}
     by_position = {}
     for c in ("separated vocals", "mix"):
         for p in sorted(set(where)):
