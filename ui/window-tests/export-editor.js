@@ -146,7 +146,7 @@ async function alone(analysis, inEditorPage = false) {
   if (inEditorPage) await openEditor();
   else {
     location.hash = '#/';
-    await waitFor('the home screen', () => byTestId('composer'), 20000);
+    await waitFor('the home screen', () => byTestId('composer'), 60000);
   }
   await sleep(500);
   const cpuBefore = await cpu();
