@@ -46,6 +46,10 @@ struct Shell::Impl : App {
   std::optional<std::string> downloads_dir() override;
 
   // Main-thread parts.
+  // Creates the web view and starts loading the page, before the window exists.
+  void start_page();
+  // Lets go of a page no window took.
+  void drop_page();
   void create_window();
   void install_menus();
   void deliver(const std::string& event, const std::string& payload_json);
