@@ -392,8 +392,14 @@ vnk::Expected<std::unique_ptr<Shell>, std::string> Builder::build(Context contex
 Shell::Shell(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Shell::~Shell() = default;
 
+void keep_main_context() {
+  // Never released: the acquisition outlives the loop and the shell.
+  g_main_context_acquire(g_main_context_default());
+}
+
 int Shell::run(const std::string& program, const std::vector<std::string>& files) {
   Impl& s = *impl_;
+  keep_main_context();
   auto make = [&](GApplicationFlags flags) {
     s.app = gtk_application_new(s.context.package.identifier.c_str(), static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN | flags));
     g_signal_connect(s.app, "startup", G_CALLBACK(+[](GApplication*, gpointer p) {

@@ -75,6 +75,14 @@ struct Shell::Impl : App {
   void shell_command(const std::string& name, const vnk_lib::Json& args, vnk_lib::Responder respond);
 };
 
+// Makes the calling (main) thread the owner of the default main context for
+// the rest of the process. Replies and events from worker threads go through
+// g_main_context_invoke, which runs its callback at once on the calling thread
+// when no thread owns the context: after the main loop has ended, a job
+// finishing during the exit would finish its WebKit request, or reach the
+// shell being destroyed, on a worker thread. Owned, they only queue.
+void keep_main_context();
+
 // For launching other applications: the display's launch context, without
 // the graphics settings prepare_graphics made for this process. Unref it.
 GAppLaunchContext* launch_context();
