@@ -1,4 +1,5 @@
 import { StrictMode } from "react";
+import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import "./index.css";
 import "./lib/fonts/faces";
@@ -25,8 +26,13 @@ for (const type of ["dragover", "drop"]) window.addEventListener(type, (e) => e.
 // Tell the native side the page is ready for events.
 if (isDesktop) NativeBridge.connect().catch((err: unknown) => console.error(err));
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
+// The first render runs now, in this task, not in one React schedules after
+// it: the page's first frame is the home screen, not an empty page before it.
+const root = createRoot(document.getElementById("root")!);
+flushSync(() =>
+  root.render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  ),
 );

@@ -10,7 +10,7 @@ rounds=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-pattern="(playing|dragging): (clock frame|frame interval|pointer move handling|rendering after the frame callback) p95 \\(ms\\)|without one panel|did not run"
+pattern="(playing|playing [a-z:-]+|dragging|floor [^:]+): (clock frame|frame interval|pointer move handling|rendering after the frame callback) p95 \\(ms\\)|dragging: moves|playing: frames in 5 s|without one panel|did not run"
 for ((r = 1; r <= rounds; r++)); do
   for side in old new; do
     app=$old

@@ -4,7 +4,9 @@
 // it plays. With VNK_EDITOR_BENCH=1 (see editor-page.fixtures.sh) it also
 // times opening a 5-minute song with 2,000 timed words and the frames while
 // it plays and while a word is dragged, with each panel taken out in turn
-// (editor-page.ab.sh alternates two builds of the app on this bench). The
+// (editor-page.ab.sh alternates two builds of the app on this bench), then
+// playing with the heaviest template, and the floor: the window showing one
+// canvas of the preview's size drawn on every frame and nothing else. The
 // bench needs up to about four minutes on a loaded machine.
 // vnk-test-timeout: 300
 for (let i = 0; i < 100 && !window.__vnkLab; i++) await sleep(50);
@@ -54,6 +56,7 @@ async function goHome() {
   await waitFor('the home screen', () => el('home'));
 }
 const bench = new TextDecoder().decode(await fixture('bench.txt')).trim() === 'on';
+const HEAVIEST = 'builtin:night-market';
 
 // --- Opening a project with a real song.
 const id = await storeProject('Evening Rain', 'song.wav', timedLines(3, 4, 2, 0.6));
@@ -243,6 +246,48 @@ if (bench) {
   } else {
     check('a word on the timeline to drag', false);
   }
+  // The heaviest built-in template (the most drawing per frame in the
+  // preview's bench) while playing.
+  const heaviest = (await lab('preview')).BUILTIN_TEMPLATES.find((t) => t.id === HEAVIEST);
+  const styleBefore = cells.get(E.currentProject).style;
+  E.replaceProject((p) => ({ ...p, style: structuredClone(heaviest.style) }));
+  await document.fonts.ready;
+  const heavyFrom = clock.time();
+  clock.play();
+  if (await waitFor('the song to run again', () => !clock.paused && clock.time() > heavyFrom + 0.2, 30000).catch(() => false)) {
+    const heavy = await measure(4000);
+    figure(`playing ${HEAVIEST}: clock frame p95 (ms)`, heavy.work);
+    figure(`playing ${HEAVIEST}: frame interval p95 (ms)`, heavy.gap);
+    figure(`playing ${HEAVIEST}: rendering after the frame callback p95 (ms)`, heavy.rendering);
+  }
+  clock.pause();
+  E.replaceProject((p) => ({ ...p, style: styleBefore }));
+  // The floor: the same window showing only one canvas of the preview's size,
+  // drawn whole on every frame (the editor out of the layout).
+  const stage = el('preview-canvas').getBoundingClientRect();
+  const editor = el('editor');
+  editor.style.display = 'none';
+  const plain = document.body.appendChild(document.createElement('canvas'));
+  plain.width = el('preview-canvas').width;
+  plain.height = el('preview-canvas').height;
+  Object.assign(plain.style, { position: 'fixed', left: `${stage.left}px`, top: `${stage.top}px`, width: `${stage.width}px`, height: `${stage.height}px` });
+  const plainCtx = plain.getContext('2d', { alpha: false });
+  let painting = true;
+  const floor = await measure(4000, () => {
+    const paint = (now) => {
+      if (!painting) return;
+      plainCtx.fillStyle = `hsl(${now % 360} 40% 30%)`;
+      plainCtx.fillRect(0, 0, plain.width, plain.height);
+      requestAnimationFrame(paint);
+    };
+    requestAnimationFrame(paint);
+  });
+  painting = false;
+  plain.remove();
+  editor.style.display = '';
+  figure('floor (one canvas of the preview\'s size drawn every frame): frame interval p95 (ms)', floor.gap);
+  figure('floor (one canvas of the preview\'s size drawn every frame): rendering after the frame callback p95 (ms)', floor.rendering);
+  figure('floor: canvas (CSS px)', `${stage.width}x${stage.height}`);
   await goHome();
   await open(id);
 }

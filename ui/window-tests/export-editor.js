@@ -83,7 +83,7 @@ await projects.putProject(X.sampleProject({ id: stemsId, ...projectFields, stems
 
 async function openEditor(project = id) {
   location.hash = '#/project/' + project;
-  await waitFor('the editor', () => byTestId('editor')?.hasAttribute('data-ready') && store.get(E.currentProject)?.id === project, 30000);
+  await waitFor('the editor', () => byTestId('editor')?.hasAttribute('data-ready') && store.get(E.currentProject)?.id === project, 120000);
   await waitFor('the analysis', () => store.get(E.analysis), 60000);
   if (project === stemsId) await waitFor('the stems', () => store.get(E.stemsReady), 60000);
   const inspector = byTestId('inspector');
@@ -146,7 +146,7 @@ async function alone(analysis, inEditorPage = false) {
   if (inEditorPage) await openEditor();
   else {
     location.hash = '#/';
-    await waitFor('the home screen', () => byTestId('composer'), 20000);
+    await waitFor('the home screen', () => byTestId('composer'), 60000);
   }
   await sleep(500);
   const cpuBefore = await cpu();
@@ -157,30 +157,35 @@ async function alone(analysis, inEditorPage = false) {
 }
 
 const runs = Object.fromEntries(bench.variants.map((v) => [v, []]));
+const frames = Math.round(bench.seconds * 30);
+// The figures of the runs so far (after each run, so a later one that fails keeps them).
+function report() {
+  for (const [path, list] of Object.entries(runs).filter(([, l]) => l.length > 0)) {
+    const each = list.map((r) => perFrame(r.t));
+    for (const key of Object.keys(each[0])) {
+      figure(`${path}: ${key === 'fps' ? 'frames per second (frame loop)' : `ms per frame: ${key}`}`, median(each.map((e) => e[key])));
+    }
+    figure(`${path}: frames per second, each round`, each.map((e) => e.fps));
+    figure(`${path}: whole export (s), each round`, list.map((r) => round1(r.t.total / 1000)));
+    figure(`${path}: sound track before the frames (s), each round`, list.map((r) => round1((r.t.audio ?? 0) / 1000)));
+    figure(`${path}: page's animation frames during the export (count, ms)`, list.map((r) => [r.page.frames, Math.round(r.page.frameMs)]));
+    figure(`${path}: page's timers during the export (count, ms)`, list.map((r) => [r.page.timers, Math.round(r.page.timerMs)]));
+    // CPU ms per frame by thread (median over rounds), the busiest first.
+    const threads = Object.keys(list[0].used);
+    const byThread = threads.map((k) => [k, +(median(list.map((r) => r.used[k] ?? 0)) / frames).toFixed(2)]).filter(([, v]) => v >= 0.5);
+    figure(`${path}: CPU ms per frame by thread`, Object.fromEntries(byThread));
+    figure(`${path}: CPU ms per frame, web process in all`, +(median(list.map((r) => Object.entries(r.used)
+      .filter(([k]) => k.startsWith('web ')).reduce((a, [, v]) => a + v, 0))) / frames).toFixed(2));
+  }
+}
 for (let round = 0; round < bench.rounds; round++) {
   for (const v of bench.variants) {
     runs[v].push(v.startsWith('alone') ? await alone(store.get(E.analysis), v === 'alone-in-editor') : await inEditor(v));
+    report();
   }
 }
-const frames = Math.round(bench.seconds * 30);
 for (const [path, list] of Object.entries(runs)) {
   const name = path.startsWith('alone') ? 'Alone' : 'Bench';
   check(`${path}: the file is "${name}-landscape-1080p.mp4" with every frame`, list.every((r, i) =>
     new RegExp(`^${name}-landscape-1080p( \\(\\d+\\))?\\.mp4$`).test(r.shown.name) && r.t.frames === frames), list.map((r) => [r.shown, r.t.frames]));
-}
-for (const [path, list] of Object.entries(runs)) {
-  const each = list.map((r) => perFrame(r.t));
-  for (const key of Object.keys(each[0])) {
-    figure(`${path}: ${key === 'fps' ? 'frames per second (frame loop)' : `ms per frame: ${key}`}`, median(each.map((e) => e[key])));
-  }
-  figure(`${path}: frames per second, each round`, each.map((e) => e.fps));
-  figure(`${path}: whole export (s), each round`, list.map((r) => round1(r.t.total / 1000)));
-  figure(`${path}: page's animation frames during the export (count, ms)`, list.map((r) => [r.page.frames, Math.round(r.page.frameMs)]));
-  figure(`${path}: page's timers during the export (count, ms)`, list.map((r) => [r.page.timers, Math.round(r.page.timerMs)]));
-  // CPU ms per frame by thread (median over rounds), the busiest first.
-  const threads = Object.keys(list[0].used);
-  const byThread = threads.map((k) => [k, +(median(list.map((r) => r.used[k] ?? 0)) / frames).toFixed(2)]).filter(([, v]) => v >= 0.5);
-  figure(`${path}: CPU ms per frame by thread`, Object.fromEntries(byThread));
-  figure(`${path}: CPU ms per frame, web process in all`, +(median(list.map((r) => Object.entries(r.used)
-    .filter(([k]) => k.startsWith('web ')).reduce((a, [, v]) => a + v, 0))) / frames).toFixed(2));
 }

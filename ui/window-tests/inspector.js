@@ -1,7 +1,22 @@
-// The inspector in the real window: a keyboard step on a slider is one
-// undo step, and the font picker lists the computer's families, loads the
-// chosen row's preview face through the native side, and sets the lyric font.
+// The inspector in the real window: every worded choice shows its whole label
+// at the editor's width, a keyboard step on a slider is one undo step, and the
+// font picker lists the computer's families, loads the chosen row's preview
+// face through the native side, and sets the lyric font.
 const L = await lab('inspector');
+{
+  // WebKit's faces and scroll bar, at the editor's column width, with every row shown.
+  const wide = await L.mountInspector({ width: L.EDITOR_WIDTH, every: true });
+  await document.fonts.ready;
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const labels = [...wide.element.querySelectorAll('[role=group] > button > span')].map((s) => s.textContent);
+  check('the worded choices are drawn: Place, the romanized type, the fills',
+    ['Top', 'Middle', 'Bottom', 'Regular', 'Italic', 'Palette', 'Solid', 'Lyrics'].every((l) => labels.includes(l)), labels);
+  check('at the editor\'s width no choice label is cut', L.cutLabels(wide.element).length === 0, L.cutLabels(wide.element));
+  const place = [...wide.element.querySelectorAll('[role=group]')].find((g) => g.textContent.includes('Middle'));
+  place.scrollIntoView({ block: 'center' });
+  await screenshot('inspector-place.png');
+  wide.unmount();
+}
 const ui = await L.mountInspector();
 const waitFor = async (find, ms = 20000) => {
   for (let t = 0; t < ms; t += 50) {

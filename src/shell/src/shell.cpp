@@ -160,30 +160,13 @@ void Shell::Impl::fail_setup(const std::string& why) {
   g_application_quit(G_APPLICATION(app));
 }
 
-void Shell::Impl::create_window() {
-  if (window != nullptr || failed) return;
+// The page starts loading before the application registers and builds its
+// window: the web process's launch is the longest stage of start-up, so it
+// runs beside the rest of ours. The view joins the window when that exists.
+void Shell::Impl::start_page() {
+  if (view != nullptr || failed) return;
   const WindowConfig& w = context.windows.front();
-  if (context.assets.find(w.content) == nullptr) {
-    fail_setup("the window content " + w.content + " is not among the embedded page files");
-    return;
-  }
-  startup_mark("creating the window");
-  window = GTK_WINDOW(gtk_application_window_new(app));
-  gtk_window_set_title(window, w.title.c_str());
-  gtk_window_set_default_size(window, w.width, w.height);
-  gtk_window_set_resizable(window, w.resizable);
-  GdkGeometry hints{};
-  hints.min_width = w.min_width;
-  hints.min_height = w.min_height;
-  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  const int n = context.window_icon_size;
-  if (context.window_icon_rgba.size() == static_cast<std::size_t>(n * n * 4)) {
-    GdkPixbuf* icon = gdk_pixbuf_new_from_data(context.window_icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, n, n,
-                                               n * 4, nullptr, nullptr);
-    gtk_window_set_icon(window, icon);
-    g_object_unref(icon);
-  }
-
+  if (context.assets.find(w.content) == nullptr) return;  // create_window reports it
   WebKitWebContext* web = webkit_web_context_get_default();
   static bool registered = false;
   if (!registered) {
@@ -211,6 +194,8 @@ void Shell::Impl::create_window() {
   WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "settings", settings,
                                       "user-content-manager", scripts, "website-policies", policies, nullptr));
+  // Held until the window takes it (or the launch hands over to another instance).
+  g_object_ref_sink(view);
   g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(scripts);
@@ -218,9 +203,43 @@ void Shell::Impl::create_window() {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view, "create", G_CALLBACK(on_create), this);
   startup_mark("web view created");
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, ("vnk://app/" + w.content).c_str());
   startup_mark("load requested");
+}
+
+void Shell::Impl::drop_page() {
+  if (view == nullptr || window != nullptr) return;
+  gtk_widget_destroy(GTK_WIDGET(view));
+  g_object_unref(view);
+  view = nullptr;
+}
+
+void Shell::Impl::create_window() {
+  if (window != nullptr || failed) return;
+  const WindowConfig& w = context.windows.front();
+  if (context.assets.find(w.content) == nullptr) {
+    fail_setup("the window content " + w.content + " is not among the embedded page files");
+    return;
+  }
+  start_page();
+  startup_mark("creating the window");
+  window = GTK_WINDOW(gtk_application_window_new(app));
+  gtk_window_set_title(window, w.title.c_str());
+  gtk_window_set_default_size(window, w.width, w.height);
+  gtk_window_set_resizable(window, w.resizable);
+  GdkGeometry hints{};
+  hints.min_width = w.min_width;
+  hints.min_height = w.min_height;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  const int n = context.window_icon_size;
+  if (context.window_icon_rgba.size() == static_cast<std::size_t>(n * n * 4)) {
+    GdkPixbuf* icon = gdk_pixbuf_new_from_data(context.window_icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, n, n,
+                                               n * 4, nullptr, nullptr);
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+  }
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_object_unref(view);  // the window holds it now
   gtk_widget_show_all(GTK_WIDGET(window));
   gtk_window_present(window);
   startup_mark("window shown");
@@ -373,8 +392,14 @@ vnk::Expected<std::unique_ptr<Shell>, std::string> Builder::build(Context contex
 Shell::Shell(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Shell::~Shell() = default;
 
+void keep_main_context() {
+  // Never released: the acquisition outlives the loop and the shell.
+  g_main_context_acquire(g_main_context_default());
+}
+
 int Shell::run(const std::string& program, const std::vector<std::string>& files) {
   Impl& s = *impl_;
+  keep_main_context();
   auto make = [&](GApplicationFlags flags) {
     s.app = gtk_application_new(s.context.package.identifier.c_str(), static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN | flags));
     g_signal_connect(s.app, "startup", G_CALLBACK(+[](GApplication*, gpointer p) {
@@ -399,6 +424,7 @@ int Shell::run(const std::string& program, const std::vector<std::string>& files
     }), &s);
   };
   make(G_APPLICATION_DEFAULT_FLAGS);
+  s.start_page();
   startup_mark("registering");
   GError* error = nullptr;
   if (!g_application_register(G_APPLICATION(s.app), nullptr, &error)) {
@@ -410,6 +436,7 @@ int Shell::run(const std::string& program, const std::vector<std::string>& files
   }
   if (g_application_get_is_remote(G_APPLICATION(s.app))) {
     // Another instance runs: hand it the documents, or bring it forward.
+    s.drop_page();
     std::vector<GFile*> gfiles;
     for (const auto& f : files) gfiles.push_back(g_file_new_for_path(f.c_str()));
     if (gfiles.empty()) g_application_activate(G_APPLICATION(s.app));

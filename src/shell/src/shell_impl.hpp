@@ -46,6 +46,10 @@ struct Shell::Impl : App {
   std::optional<std::string> downloads_dir() override;
 
   // Main-thread parts.
+  // Creates the web view and starts loading the page, before the window exists.
+  void start_page();
+  // Lets go of a page no window took.
+  void drop_page();
   void create_window();
   void install_menus();
   void deliver(const std::string& event, const std::string& payload_json);
@@ -70,6 +74,14 @@ struct Shell::Impl : App {
   // The shell's own commands; replies through respond.
   void shell_command(const std::string& name, const vnk_lib::Json& args, vnk_lib::Responder respond);
 };
+
+// Makes the calling (main) thread the owner of the default main context for
+// the rest of the process. Replies and events from worker threads go through
+// g_main_context_invoke, which runs its callback at once on the calling thread
+// when no thread owns the context: after the main loop has ended, a job
+// finishing during the exit would finish its WebKit request, or reach the
+// shell being destroyed, on a worker thread. Owned, they only queue.
+void keep_main_context();
 
 // For launching other applications: the display's launch context, without
 // the graphics settings prepare_graphics made for this process. Unref it.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "vnk_config/assets.hpp"
 #include "vnk_lib/documents.hpp"
@@ -126,6 +127,41 @@ TEST(Documents, ASecondLaunchHandsOverThePathsTheFirstWouldQueue) {
     g_free(uri);
     g_object_unref(file);
   }
+}
+
+// A reply from a worker thread once the main loop has ended: without an owner
+// the default context runs it right on the worker (the fault: WebKit's request
+// finished on a worker while the process exits); kept, it only queues, and
+// runs on the main thread if the context is ever iterated again.
+TEST(MainContext, ReplyFromAWorkerAfterTheLoopNeverRunsOnTheWorker) {
+  struct Probe {
+    std::thread::id ran_on;
+    int runs = 0;
+  };
+  auto post_from_worker = [](Probe& probe) {
+    std::thread([&probe] {
+      g_main_context_invoke(nullptr, [](gpointer p) -> gboolean {
+        auto* seen = static_cast<Probe*>(p);
+        seen->ran_on = std::this_thread::get_id();
+        ++seen->runs;
+        return G_SOURCE_REMOVE;
+      }, &probe);
+    }).join();
+  };
+  Probe unowned;
+  post_from_worker(unowned);
+  ASSERT_EQ(unowned.runs, 1);
+  EXPECT_NE(unowned.ran_on, std::this_thread::get_id());
+
+  keep_main_context();
+  Probe kept;
+  post_from_worker(kept);
+  EXPECT_EQ(kept.runs, 0);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(kept.runs, 1);
+  EXPECT_EQ(kept.ran_on, std::this_thread::get_id());
+  g_main_context_release(g_main_context_default());  // this test's own acquisition
 }
 
 TEST(StartupClock, CountsFromTheProcessStart) {

@@ -69,4 +69,22 @@ export const checks = [
       await page.getByTestId("inspector").screenshot({ path: join(artifacts, "inspector.png") });
     },
   ],
+  [
+    "inspector: at the editor's width every worded choice shows its whole label",
+    async ({ page, origin, artifacts }) => {
+      await page.goto(`${origin}/`);
+      const { cut, labels } = await page.evaluate(async () => {
+        const L = await window.__vnkLab("inspector");
+        const ui = await L.mountInspector({ width: L.EDITOR_WIDTH, every: true });
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const labels = [...ui.element.querySelectorAll("[role=group] > button > span")].map((s) => s.textContent);
+        return { cut: L.cutLabels(ui.element), labels };
+      });
+      // The rows that have them: both "Place" rows, the romanized line's type, the fills.
+      for (const label of ["Top", "Middle", "Bottom", "Regular", "Italic", "Palette", "Solid", "Lyrics"]) assert.ok(labels.includes(label), `${label} not shown`);
+      assert.deepEqual(cut, []);
+      const width = await page.evaluate(() => window.innerWidth);
+      await page.screenshot({ path: join(artifacts, "inspector-place.png"), clip: { x: width - 272, y: 0, width: 272, height: 480 } });
+    },
+  ],
 ];

@@ -1,13 +1,14 @@
 // The home screen: start a project from a song or video, reopen or delete a
 // stored one. What only stored projects or a deletion need (the schemas, the
 // store, the cards with their menus, the dialog) loads after the composer
-// takes input.
+// takes input, and so does the project list.
 import { lazy, Suspense, useEffect, useRef, useState, type DragEvent } from "react";
 import { useNavigate } from "react-router";
 import { Composer, type ComposerHandle } from "@/components/home/Composer";
 import { Sidebar } from "@/components/home/Sidebar";
 import { useOpenProject } from "@/components/app/use-open-project";
 import { showError } from "@/lib/app/notify";
+import { afterInteractive } from "@/lib/home/startup";
 import type { Project } from "@/lib/model/schema";
 
 type Card = typeof import("@/components/home/ProjectCard").ProjectCard;
@@ -33,8 +34,9 @@ export function Home() {
 
   useEffect(() => {
     let live = true;
-    // The cards load beside the list and show with it.
-    Promise.all([store().then((s) => s.listProjects()), import("@/components/home/ProjectCard")])
+    // The cards load beside the list and show with it, once the composer is drawn.
+    afterInteractive()
+      .then(() => Promise.all([store().then((s) => s.listProjects()), import("@/components/home/ProjectCard")]))
       .then(([list, module]) => {
         if (!live) return;
         setCards({ Card: module.ProjectCard });
@@ -61,13 +63,16 @@ export function Home() {
     if (file) composer.current?.attach(file);
   };
 
+  // The dialog stays until the project is gone, so it closes together with
+  // the card; a failure part-way still closes it, with the error shown.
   async function remove(project: Project) {
-    setPendingDelete(null);
     try {
       await (await store()).deleteProject(project);
       setProjects((list) => list?.filter((p) => p.id !== project.id) ?? null);
     } catch (err) {
       showError(err);
+    } finally {
+      setPendingDelete(null);
     }
   }
 

@@ -93,6 +93,7 @@ export function VideoExportPanel({ clock, channels, onChannels }: VideoExportPan
       const result = await runVideoExport(store, {
         settings: { aspect, resolution, fps, quality, container, codec }, channels, signal: controller.signal,
         onProgress: (fraction) => dispatch({ type: "progress", fraction }), pause: () => clock.pause(),
+        hold: () => clock.hold(),
       });
       dispatch({ type: "finished", url: URL.createObjectURL(result.blob), path: result.path, size: result.size, fileName: result.fileName, seconds: result.seconds });
     } catch (err) {

@@ -80,8 +80,9 @@ export function ControlView({ control, style, label }: { control: Control; style
       const current = control.items.findIndex((i) => i.value === readField(style, control.ref));
       return (
         <Segmented
-          // Icon-only groups keep their icons' width; worded ones share the rest.
-          className={control.items.every((i) => i.icon) ? "w-[76px] shrink-0" : "min-w-0"}
+          // Icon-only groups keep their icons' width; worded ones share the rest
+          // and never cut a label (a row that wraps puts what follows below).
+          className={control.items.every((i) => i.icon) ? "w-[76px] shrink-0" : "w-auto min-w-fit flex-1 [&>button]:min-w-fit"}
           value={String(current)}
           onChange={(k) => set(control.ref)(control.items[Number(k)]!.value)}
           items={control.items.map((item, k) => ({ value: String(k), label: item.label, icon: item.icon ? ICONS[item.icon] : undefined }))}

@@ -35,7 +35,7 @@ function SectionView({ section, context }: { section: SectionSpec; context: RowC
           const controls = row.controls.map((c, k) => <ControlView key={k} control={c} style={context.style} label={row.label} />);
           return row.label ? (
             <FieldRow key={i} label={row.label}>
-              {controls}
+              {row.wrap ? <div className="flex min-w-0 flex-1 flex-wrap items-center gap-1">{controls}</div> : controls}
             </FieldRow>
           ) : (
             <div key={i} className="flex min-w-0 items-center gap-3">

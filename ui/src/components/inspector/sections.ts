@@ -44,6 +44,8 @@ export interface Row {
   label?: string;
   controls: Control[];
   when?: (c: RowContext) => boolean;
+  /** Its controls go on two lines when their labels do not fit side by side. */
+  wrap?: true;
 }
 
 export interface SectionSpec {
@@ -78,6 +80,7 @@ const ALIGNS: Choice[] = [
 ];
 const place = (group: StyleGroup): Row => ({
   label: "Place",
+  wrap: true,
   controls: [
     { kind: "segmented", ref: { group, field: "position" }, items: PLACES },
     { kind: "segmented", ref: { group, field: "align" }, items: ALIGNS },
@@ -150,7 +153,7 @@ export const DESIGN_SECTIONS: SectionSpec[] = [
     rows: [
       { controls: [checkbox("text.roman", "Show romanized line")] },
       { label: "Font", when: roman, controls: [{ kind: "font", ref: ref("text.romanFont"), name: "Romanized font", emptyLabel: "Figtree (default)" }] },
-      { label: "Type", when: roman, controls: [weight("text.romanWeight"), { kind: "segmented", ref: ref("text.romanItalic"), items: choices([[false, "Regular"], [true, "Italic"]]) }] },
+      { label: "Type", when: roman, wrap: true, controls: [weight("text.romanWeight"), { kind: "segmented", ref: ref("text.romanItalic"), items: choices([[false, "Regular"], [true, "Italic"]]) }] },
       { label: "Tracking", when: roman, controls: [percentSlider("text.romanTracking", -0.1, 0.5)] },
       { label: "Size", when: roman, controls: [percentSlider("text.romanScale", 0.3, 1)] },
       {

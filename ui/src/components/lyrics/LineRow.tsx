@@ -1,13 +1,14 @@
 // One timed line: its time and number, its text (and romanization) to edit,
-// and the buttons to mute its vocals, re-align it or delete it.
+// and the buttons to mute its vocals, re-align it or delete it (their tips are
+// the list's one tooltip, RowTip.tsx).
 import { memo } from "react";
 import { Loader2, Mic, MicOff, RefreshCw, Trash2 } from "lucide-react";
-import { IconButton } from "@/components/controls";
 import { cn } from "@/lib/cn";
 import type { LyricLine } from "@/lib/model/schema";
 import { lineText } from "@/lib/timing/text";
 import { romanLine } from "@/lib/timing/roman";
 import { LineInput } from "./LineInput";
+import { RowButton } from "./RowTip";
 import { muteLabel, romanPlaceholder, rowNumber, rowTime } from "./rules";
 
 export interface LineRowProps {
@@ -67,26 +68,26 @@ export const LineRow = memo(function LineRow(props: LineRowProps) {
       </div>
       <div className="flex shrink-0 items-center" onClick={stop}>
         {muted !== null && (
-          <IconButton
+          <RowButton
             icon={muted ? <MicOff /> : <Mic />}
             label={muteLabel(muted)}
             active={muted}
             onClick={() => props.onMute(line.id)}
-            className={cn("size-6", !muted && HOVER_ONLY)}
+            className={cn(!muted && HOVER_ONLY)}
           />
         )}
-        <IconButton
+        <RowButton
           icon={realigning ? <Loader2 className="animate-spin" /> : <RefreshCw />}
           label="Re-align this line"
           disabled={busy}
           onClick={() => props.onRealign(line.id)}
-          className={cn("size-6", !realigning && HOVER_ONLY)}
+          className={cn(!realigning && HOVER_ONLY)}
         />
-        <IconButton
+        <RowButton
           icon={<Trash2 />}
           label="Delete line"
           onClick={() => props.onDelete(line.id)}
-          className={cn("size-6", HOVER_ONLY)}
+          className={HOVER_ONLY}
         />
       </div>
     </div>

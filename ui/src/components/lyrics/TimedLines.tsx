@@ -8,6 +8,7 @@ import type { LyricLine } from "@/lib/model/schema";
 import { commitLineText, commitRoman, deleteLine, realignLine, toggleLineMute } from "./actions";
 import { LineRow } from "./LineRow";
 import { lineMuteState } from "./rules";
+import { useRowTip } from "./RowTip";
 import { useTimingEnv } from "./timing-env";
 
 /** Scrolls `list` smoothly so that `row` sits in its middle. */
@@ -30,6 +31,7 @@ export function TimedLines({ clock }: { clock: PlaybackClock }) {
   const isPlaying = useAtomValue(playing);
   const running = useAtomValue(aligning);
   const list = useRef<HTMLDivElement>(null);
+  const { handlers, tip } = useRowTip();
 
   useEffect(() => {
     const el = list.current;
@@ -51,7 +53,7 @@ export function TimedLines({ clock }: { clock: PlaybackClock }) {
   if (!open || !vocals) return null;
   const sound = { stems, vocals };
   return (
-    <div ref={list} data-testid="timed-lines" className="relative min-h-0 flex-1 overflow-y-auto py-1">
+    <div ref={list} data-testid="timed-lines" className="relative min-h-0 flex-1 overflow-y-auto py-1" {...handlers}>
       {lines.map((line, i) => (
         <LineRow
           key={line.id}
@@ -71,6 +73,7 @@ export function TimedLines({ clock }: { clock: PlaybackClock }) {
           onDelete={onDelete}
         />
       ))}
+      {tip}
     </div>
   );
 }

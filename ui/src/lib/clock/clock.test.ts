@@ -61,6 +61,47 @@ describe("PlaybackClock loop", () => {
   });
 });
 
+describe("PlaybackClock hold", () => {
+  it("asks for no frame while any hold is kept, and notifies once when the last is released", () => {
+    const { clock, frames, media } = fakeClock();
+    const draw = vi.fn();
+    clock.subscribe(draw);
+    frames.run();
+    const first = clock.hold();
+    const second = clock.hold();
+    frames.run(); // the frame already asked for ends the loop
+    expect(frames.pending).toBe(0);
+    // Nothing brings the loop back while held: a moved time, a redraw, a new subscriber.
+    media.currentTime = 7;
+    clock.invalidate();
+    clock.subscribe(() => {});
+    clock.attach(media);
+    expect(frames.pending).toBe(0);
+    first();
+    first();
+    expect(frames.pending).toBe(0);
+    second();
+    expect(frames.pending).toBe(1);
+    frames.run();
+    expect(draw.mock.calls).toEqual([[0], [7]]);
+    frames.run();
+    expect(draw).toHaveBeenCalledTimes(2);
+    expect(frames.pending).toBe(1);
+  });
+
+  it("redraws an unchanged time after a hold, and keeps one loop when released before its frame came", () => {
+    const { clock, frames } = fakeClock();
+    const draw = vi.fn();
+    clock.subscribe(draw);
+    frames.run();
+    clock.hold()();
+    expect(frames.pending).toBe(1);
+    frames.run();
+    expect(draw.mock.calls).toEqual([[0], [0]]);
+    expect(frames.pending).toBe(1);
+  });
+});
+
 describe("PlaybackClock element", () => {
   it.each([
     ["within", 100, 12, 12],

@@ -2,7 +2,8 @@
 // song's media element or the stem mixer (both offer the same members) and
 // runs one animation-frame loop that calls its subscribers with the time only
 // when the time moved or something asked for a redraw, so a paused editor
-// draws nothing. Time-driven views draw from here, not from page state.
+// draws nothing. Time-driven views draw from here, not from page state. While
+// held (a video export running), the loop asks for no frames at all.
 
 /** What the clock can drive: a media element or the `StemMixer`. */
 export interface ClockElement extends EventTarget {
@@ -29,6 +30,7 @@ export class PlaybackClock {
   private dirty = true;
   private lastTime = -1;
   private running = false;
+  private holds = 0;
 
   constructor(private readonly schedule: FrameScheduler = animationFrame) {}
 
@@ -108,13 +110,34 @@ export class PlaybackClock {
     else this.pause();
   }
 
+  /**
+   * Stops the frame loop until the returned release is called (by every
+   * holder): no display frame is asked for meanwhile. On release the
+   * subscribers are notified once more, whatever happened in between.
+   */
+  hold(): () => void {
+    this.holds++;
+    let released = false;
+    return () => {
+      if (released) return;
+      released = true;
+      this.holds--;
+      this.invalidate();
+      this.start();
+    };
+  }
+
   private start(): void {
-    if (this.running) return;
+    if (this.running || this.holds > 0) return;
     this.running = true;
     this.schedule(this.frame);
   }
 
   private readonly frame = (): void => {
+    if (this.holds > 0) {
+      this.running = false;
+      return;
+    }
     this.schedule(this.frame);
     const t = this.time();
     if (!this.dirty && t === this.lastTime) return;

@@ -1,6 +1,9 @@
 // What the export tab's buttons run on the page: the video export of the
 // open project (its song, analysis, cover and, for the stems track, the
 // offline mixdown) and the audio file export, both from the shared cells.
+// While the video export runs the editor stands still: its clock asks for
+// no display frames and the stem mixer's (paused) audio context is
+// suspended, so the frame loop has the page and the machine to itself.
 import type { AudioAnalysis } from "../audio/analysis-types";
 import { exportAudioFile, type AudioExportFormat, type AudioExportResult, type AudioExportSource } from "../audio/export-audio";
 import { pageAudioExportEnv } from "../audio/export-env";
@@ -22,6 +25,29 @@ export interface PanelVideoJob {
   signal: AbortSignal;
   onProgress(fraction: number): void;
   pause(): void;
+  /** Stops the editor's display frames until the returned release is called. */
+  hold?(): () => void;
+}
+
+/** What a video export quiets on the page while it runs. */
+export interface QuietParts {
+  hold?: () => () => void;
+  /** The stem mixer's audio context, if any. */
+  context: Pick<AudioContext, "state" | "suspend" | "resume"> | null;
+}
+
+/**
+ * Holds the page's frames and suspends a running audio context; the
+ * returned function undoes both (the context resumed only if it was running).
+ */
+export async function quietPage({ hold, context }: QuietParts): Promise<() => void> {
+  const release = hold?.() ?? (() => {});
+  const suspended = context?.state === "running" ? context : null;
+  await suspended?.suspend().catch(() => {});
+  return () => {
+    release();
+    void suspended?.resume().catch(() => {});
+  };
 }
 
 /** The video export of the open project; `env` replaces the page's pipeline and bridge in tests. */
@@ -34,13 +60,18 @@ export async function runVideoExport(store: Store, job: PanelVideoJob, env?: Vid
   const use = env ?? pageExportEnv((ctx) => new KaraokeRenderer(ctx), exportFonts, job.pause);
   const karaokeLr = isKaraokeLr(project.audioTrack, stemsReady, job.channels);
   use.pause?.();
-  const mix = usesStemMix(project.audioTrack, stemsReady)
-    ? await stemMixer.mixdown(project.vocals.level, project.vocals.mutes, karaokeLr)
-    : null;
-  return exportVideo({
-    projectName: project.name, karaokeLr, project, analysis, media, mix, image: store.get(cells.coverImage),
-    settings: job.settings, onProgress: job.onProgress, signal: job.signal,
-  }, { ...use, pause: undefined });
+  const loud = await quietPage({ hold: job.hold, context: stemMixer.ctx });
+  try {
+    const mix = usesStemMix(project.audioTrack, stemsReady)
+      ? await stemMixer.mixdown(project.vocals.level, project.vocals.mutes, karaokeLr)
+      : null;
+    return await exportVideo({
+      projectName: project.name, karaokeLr, project, analysis, media, mix, image: store.get(cells.coverImage),
+      settings: job.settings, onProgress: job.onProgress, signal: job.signal,
+    }, { ...use, pause: undefined });
+  } finally {
+    loud();
+  }
 }
 
 export interface PanelAudioJob {

@@ -3,8 +3,9 @@
 // the song's audio (or the stem mix) into an MP4 with its index first, or
 // a WebM, held in memory as parts (memory-target). The MP4's index goes into
 // room kept for it at the start, so the packets are written as they come
-// rather than held until the end. The frames and the sound are fed
-// concurrently.
+// rather than held until the end. The whole sound track goes in first (the
+// muxer interleaves it with the frames as they come), so the frame loop has
+// the page to itself.
 import {
   ALL_FORMATS, BlobSource, CanvasSink, Input, Mp4OutputFormat, Output, Quality, VideoSample,
   VideoSampleSource, WebMOutputFormat, type InputVideoTrack, type VideoCodec,
@@ -51,6 +52,8 @@ export interface ExportTimings {
   encode: number;
   /** The page's turns between frames (its own work: timers, rendering, events). */
   pause: number;
+  /** The sound track, encoded and added before the first frame. */
+  audio: number;
   /** The whole frame loop, from the first frame drawn to the last one added. */
   loop: number;
   finalize: number;
@@ -80,7 +83,7 @@ export function videoQuality(settings: Pick<ExportSettings, "codec" | "quality">
 }
 
 export class ExportPipeline {
-  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, pause: 0, loop: 0, finalize: 0, frames: 0, total: 0 };
+  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, pause: 0, audio: 0, loop: 0, finalize: 0, frames: 0, total: 0 };
 
   constructor(private readonly env: ExportPipelineEnv) {}
 
@@ -124,21 +127,11 @@ export class ExportPipeline {
       }
 
       await output.start();
-      const stop = new AbortController();
-      const onAbort = () => stop.abort();
-      signal.addEventListener("abort", onAbort);
-      if (signal.aborted) stop.abort();
-      const failFast = (p: Promise<unknown>) => p.catch((err: unknown) => {
-        stop.abort();
-        throw err;
-      });
-      const feeds = [failFast(this.feedVideo(req, canvas, drawer, video, songVideo, size, stop.signal))];
-      if (audio) feeds.push(failFast(audio(stop.signal)));
-      const settled = await Promise.allSettled(feeds);
-      signal.removeEventListener("abort", onAbort);
-      const failed = settled.find((s): s is PromiseRejectedResult => s.status === "rejected");
+      const sounding = performance.now();
+      if (audio) await audio(signal);
+      this.timings.audio = performance.now() - sounding;
+      await this.feedVideo(req, canvas, drawer, video, songVideo, size, signal);
       if (signal.aborted) throw cancelledError();
-      if (failed) throw failed.reason;
       const finalizing = performance.now();
       await output.finalize();
       this.timings.finalize = performance.now() - finalizing;

@@ -1,22 +1,35 @@
 import { describe, expect, it } from "vitest";
-import { INTERACTIVE_MARK, markInteractive } from "./startup";
+import { afterInteractive, INTERACTIVE_MARK, markInteractive } from "./startup";
 
-// A hand-driven scheduler: frames and tasks run when the test says so.
+// A hand-driven scheduler: frames, tasks and timers run when the test says so.
 function fakeScheduler() {
   const frames: (() => void)[] = [];
   const tasks: (() => void)[] = [];
+  const timers: { run: () => void; ms: number }[] = [];
   const marks: string[] = [];
   return {
     marks,
+    timers,
     runFrames: () => frames.splice(0).forEach((run) => run()),
     runTasks: () => tasks.splice(0).forEach((run) => run()),
+    runTimers: () => timers.splice(0).forEach((t) => t.run()),
     scheduler: {
       frame: (run: () => void) => void frames.push(run),
       soon: (run: () => void) => void tasks.push(run),
       mark: (name: string) => void marks.push(name),
       marked: (name: string) => marks.includes(name),
+      later: (run: () => void, ms: number) => void timers.push({ run, ms }),
     },
   };
+}
+
+// Whether the promise has settled, after the microtasks queued so far.
+async function settled(p: Promise<unknown>): Promise<boolean> {
+  let done = false;
+  void p.then(() => (done = true));
+  await Promise.resolve();
+  await Promise.resolve();
+  return done;
 }
 
 describe("markInteractive", () => {
@@ -42,5 +55,28 @@ describe("markInteractive", () => {
     s.runFrames();
     s.runTasks();
     expect(s.marks).toEqual([INTERACTIVE_MARK]);
+  });
+});
+
+describe("afterInteractive", () => {
+  it.each([
+    ["the mark", (s: ReturnType<typeof fakeScheduler>) => (s.runFrames(), s.runTasks())],
+    ["the fallback timer, when no frame is drawn", (s: ReturnType<typeof fakeScheduler>) => s.runTimers()],
+  ])("holds work back until %s", async (_, release) => {
+    const s = fakeScheduler();
+    markInteractive(s.scheduler);
+    const waited = afterInteractive(s.scheduler);
+    s.runTasks();
+    expect(await settled(waited)).toBe(false);
+    expect(s.timers.map((t) => t.ms)).toEqual([1000]);
+    release(s);
+    expect(await settled(waited)).toBe(true);
+  });
+
+  it("lets work run at once on a page already marked", async () => {
+    const s = fakeScheduler();
+    s.scheduler.mark(INTERACTIVE_MARK);
+    expect(await settled(afterInteractive(s.scheduler))).toBe(true);
+    expect(s.timers).toEqual([]);
   });
 });

@@ -133,10 +133,9 @@ export function createNativeBridge(env: BridgeEnv) {
       await call("write_project", { raw: bytes, headers: { "x-path": path } });
     }),
 
-    saveDownload: guarded(async (name: string, blob: Blob) => {
-      const raw = new Uint8Array(await blob.arrayBuffer());
-      return (await call("save_download", { raw, headers: { "x-name": name } })) as string;
-    }),
+    // The file goes out a part at a time: an exported video is never copied whole.
+    saveDownload: guarded(async (name: string, blob: Blob) =>
+      (await call("save_download", { raw: blob, headers: { "x-name": name } })) as string),
 
     /** Delivers opened document paths now and on every `vnk-opened`; returns the stop function. */
     watchOpenedFiles(callback: (paths: string[]) => void): () => void {

@@ -9,6 +9,7 @@ interface Seen {
   path: string;
   headers: Record<string, string>;
   size: number;
+  body: unknown;
 }
 
 function setup(config: FakeConfig = {}) {
@@ -18,7 +19,7 @@ function setup(config: FakeConfig = {}) {
     const headers: Record<string, string> = {};
     new Headers(init.headers ?? {}).forEach((v, k) => (headers[k] = v));
     const b = init.body as Uint8Array | string | undefined;
-    seen.push({ path: input, headers, size: b == null ? 0 : typeof b === "string" ? b.length : b.byteLength });
+    seen.push({ path: input, headers, size: b == null ? 0 : typeof b === "string" ? b.length : b.byteLength, body: b });
     return native.fetch(input, init);
   }) as typeof fetch;
   const env: TransportEnv = { fetch: recording, events: new EventTarget(), splitAbove: PART };
@@ -39,13 +40,29 @@ describe("large bodies in parts", () => {
     expect(native.state.held.size).toBe(0);
   });
 
-  it.each([1, PART, PART + 1, 4 * PART, 4 * PART + 1])("a %i-byte request body reaches the command byte-exact", async (size) => {
+  // Bytes, or a Blob that may only be read a part at a time (never whole).
+  const SIZES = [1, PART, PART + 1, 4 * PART, 4 * PART + 1];
+  it.each([...SIZES.map((n) => ["bytes", n] as const), ...SIZES.map((n) => ["Blob", n] as const)])("a request body of %s, %i bytes, reaches the command byte-exact", async (kind, size) => {
     const { native, env, seen } = setup();
-    await invokeCommand(env, "write_project", { raw: pattern(size), headers: { "x-path": "/b.vnk" } });
+    const reads: number[] = [];
+    class PartReadBlob extends Blob {
+      override slice(start?: number, end?: number) {
+        const part = super.slice(start, end);
+        reads.push(part.size);
+        return part;
+      }
+      override arrayBuffer(): Promise<ArrayBuffer> {
+        throw new Error("the whole Blob was read");
+      }
+    }
+    const raw = kind === "bytes" ? pattern(size) : new PartReadBlob([pattern(size)]);
+    await invokeCommand(env, "write_project", { raw, headers: { "x-path": "/b.vnk" } });
     expect(native.state.files.get("/b.vnk")).toEqual(pattern(size));
     const ups = paths(seen, "/_ipc/upload/");
     expect(ups.length).toBe(size > PART ? Math.ceil(size / PART) : 0);
     expect(ups.every((u) => u.size <= PART)).toBe(true);
+    expect(seen.every((s) => !(s.body instanceof Blob))).toBe(true);
+    if (kind === "Blob") expect(reads.reduce((a, b) => a + b, 0)).toBe(size);
     const [command] = paths(seen, "/_ipc/cmd/write_project");
     expect(command?.size).toBe(size > PART ? 0 : size);
     expect(native.state.uploads.size).toBe(0);

@@ -3,13 +3,14 @@
 // once the page has sent its ready handshake. Raw bodies above SPLIT_ABOVE
 // travel in parts, several requests at once, both ways (docs/ipc.md).
 
-export type RawBody = ArrayBuffer | Uint8Array;
+/** A Blob is read a part at a time and sent as bytes (the desktop engine crashes on Blob bodies). */
+export type RawBody = ArrayBuffer | Uint8Array | Blob;
 export type Reply = unknown;
 
 export interface CommandRequest {
   /** JSON arguments (snake-case keys). */
   args?: Record<string, unknown>;
-  /** Raw bytes. Never a Blob: the desktop engine crashes on Blob bodies. */
+  /** Raw bytes. */
   raw?: RawBody;
   /** Header values, percent-encoded here. */
   headers?: Record<string, string>;
@@ -69,23 +70,32 @@ export async function inParallel(count: number, limit: number, run: (index: numb
   await Promise.all(Array.from({ length: Math.min(limit, count) }, worker));
 }
 
-const asBytes = (raw: RawBody): Uint8Array => (raw instanceof Uint8Array ? raw : new Uint8Array(raw));
+/** The bytes from `at` up to `end` of a raw body; a Blob's part is read only now. */
+async function bytesOf(raw: RawBody, at = 0, end = sizeOf(raw)): Promise<Uint8Array> {
+  if (raw instanceof Blob) return new Uint8Array(await raw.slice(at, end).arrayBuffer());
+  const all = raw instanceof Uint8Array ? raw : new Uint8Array(raw);
+  return all.subarray(at, end);
+}
+const sizeOf = (raw: RawBody): number => (raw instanceof Blob ? raw.size : raw.byteLength);
 
 /** Where part `i` of a body in parts lies: its first byte and the one after its last. */
 const partRange = (t: Ticket, i: number): [number, number] => [i * t.part_size, Math.min(t.size, (i + 1) * t.part_size)];
 
-/** Sends a large body in parts; resolves with the name the command refers to it by. */
-async function upload(env: TransportEnv, bytes: Uint8Array): Promise<string> {
+/**
+ * Sends a large body in parts; resolves with the name the command refers to it
+ * by. Only the parts in flight are in memory besides the body itself.
+ */
+async function upload(env: TransportEnv, raw: RawBody): Promise<string> {
   const opened = await checked(
     await env.fetch("/_ipc/upload", {
       method: "POST",
       headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ size: bytes.byteLength }),
+      body: JSON.stringify({ size: sizeOf(raw) }),
     }),
   );
   const t = JSON.parse(await opened.text()) as Ticket;
   await inParallel(t.parts, PARTS_IN_FLIGHT, async (i) => {
-    const part = bytes.subarray(...partRange(t, i));
+    const part = await bytesOf(raw, ...partRange(t, i));
     await checked(
       await env.fetch(`/_ipc/upload/${t.id}/${i}`, {
         method: "POST",
@@ -117,9 +127,8 @@ async function post(env: TransportEnv, path: string, req: CommandRequest): Promi
   let body: BodyInit | undefined;
   if (req.raw !== undefined) {
     headers["Content-Type"] = "application/octet-stream";
-    const bytes = asBytes(req.raw);
-    if (bytes.byteLength > (env.splitAbove ?? SPLIT_ABOVE)) headers["x-vnk-upload"] = await upload(env, bytes);
-    else body = req.raw as BodyInit;
+    if (sizeOf(req.raw) > (env.splitAbove ?? SPLIT_ABOVE)) headers["x-vnk-upload"] = await upload(env, req.raw);
+    else body = (req.raw instanceof Blob ? await bytesOf(req.raw) : req.raw) as BodyInit;
   } else {
     headers["Content-Type"] = "application/json";
     body = JSON.stringify(req.args ?? {});
