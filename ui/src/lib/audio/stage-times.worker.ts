@@ -13,6 +13,8 @@ self.onmessage = async (event: MessageEvent<Blob>) => {
   try {
     await time("read_whole_ms", () => song.arrayBuffer());
     const bytes = await time("read_slices_ms", () => readBlob(song));
+    await time("read_slices_4mib_x16_ms", () => readBlob(song, 4 * 2 ** 20, 16));
+    await time("read_slices_16mib_x4_ms", () => readBlob(song, 16 * 2 ** 20, 4));
     await time("read_stream_ms", async () => {
       const reader = song.stream().getReader();
       while (!(await reader.read()).done);
