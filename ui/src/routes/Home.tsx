@@ -61,13 +61,16 @@ export function Home() {
     if (file) composer.current?.attach(file);
   };
 
+  // The dialog stays until the project is gone, so it closes together with
+  // the card; a failure part-way still closes it, with the error shown.
   async function remove(project: Project) {
-    setPendingDelete(null);
     try {
       await (await store()).deleteProject(project);
       setProjects((list) => list?.filter((p) => p.id !== project.id) ?? null);
     } catch (err) {
       showError(err);
+    } finally {
+      setPendingDelete(null);
     }
   }
 

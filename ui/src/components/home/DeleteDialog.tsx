@@ -23,7 +23,14 @@ export function DeleteDialog({ project, onCancel, onConfirm }: Props) {
         </AlertDialogHeader>
         <AlertDialogFooter>
           <AlertDialogCancel>Cancel</AlertDialogCancel>
-          <AlertDialogAction className="bg-destructive text-white hover:bg-destructive/90" onClick={() => project && onConfirm(project)}>
+          <AlertDialogAction
+            className="bg-destructive text-white hover:bg-destructive/90"
+            onClick={(e) => {
+              // Closed by the owner once the project is deleted, not by the click.
+              e.preventDefault();
+              if (project) onConfirm(project);
+            }}
+          >
             Delete
           </AlertDialogAction>
         </AlertDialogFooter>
