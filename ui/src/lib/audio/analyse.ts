@@ -40,71 +40,47 @@ export function bandLevel(peak: number): number {
   return Math.pow(Math.min(1, Math.max(0, (db + 74) / 56)), 1.7);
 }
 
-/**
- * The raw (unsmoothed) levels of the 64 bands of frames [from, to), frame
- * after frame. `samples` may be a piece of the song that starts at song
- * sample `offset` and holds every sample those frames' windows reach;
- * `length` is the whole song's sample count (samples beyond it are 0).
- */
-export function bandLevels(
-  samples: Float32Array, rate: number, from: number, to: number, offset = 0, length = samples.length,
-): Float64Array {
-  const levels = new Float64Array((to - from) * BANDS);
+/** Frames, envelopes and strikes of `samples` at `rate` for a song of `duration` seconds. */
+export function analyseFrames(samples: Float32Array, rate: number, duration: number) {
+  const frames = frameCount(duration);
+  const bars = new Float32Array(frames * BANDS);
+  const bass = new Float32Array(frames);
+  const kick = new Float32Array(frames);
+  const shake = new Float32Array(frames);
+  const strikes: number[] = [];
   const window = hann(WINDOW);
   const { lo, hi } = bandBins(rate);
   const fft = new RealFft(WINDOW);
   const x = new Float64Array(WINDOW);
   const re = new Float64Array(WINDOW / 2 + 1);
   const im = new Float64Array(WINDOW / 2 + 1);
-  for (let k = from; k < to; k++) {
-    // The window is centred on the frame's time, k / 30 s.
-    const start = Math.floor((k * rate) / FRAME_RATE) - WINDOW / 2;
-    if (start >= 0 && start + WINDOW <= length) {
-      for (let i = 0, at = start - offset; i < WINDOW; i++, at++) x[i] = samples[at]! * window[i]!;
-    } else {
-      for (let i = 0; i < WINDOW; i++) {
-        const s = start + i;
-        x[i] = s >= 0 && s < length ? samples[s - offset]! * window[i]! : 0;
-      }
-    }
-    fft.forward(x, re, im);
-    const row = (k - from) * BANDS;
-    for (let b = 0; b < BANDS; b++) {
-      let power = 0;
-      for (let bin = lo[b]!; bin < hi[b]!; bin++) {
-        const p = re[bin]! * re[bin]! + im[bin]! * im[bin]!;
-        if (p > power) power = p;
-      }
-      levels[row + b] = bandLevel(Math.sqrt(power));
-    }
-  }
-  return levels;
-}
-
-/** The song samples [first, end) that the windows of frames [from, to) reach, for a song of `length` samples. */
-export function samplesOfFrames(rate: number, from: number, to: number, length: number): { first: number; end: number } {
-  const first = Math.max(0, Math.floor((from * rate) / FRAME_RATE) - WINDOW / 2);
-  const end = Math.min(length, Math.floor(((to - 1) * rate) / FRAME_RATE) + WINDOW / 2);
-  return { first: Math.min(first, end), end };
-}
-
-/** The frames' smoothed bars, envelopes and strikes from the raw band levels of every frame, in order. */
-export function smoothLevels(levels: Float64Array, frames: number) {
-  const bars = new Float32Array(frames * BANDS);
-  const bass = new Float32Array(frames);
-  const kick = new Float32Array(frames);
-  const shake = new Float32Array(frames);
-  const strikes: number[] = [];
   const smooth = new Float64Array(BANDS);
+  const n = samples.length;
   let m = 0;
   let h = 0;
   let g = 0;
   let z = 0;
   let lastStrike = -999;
   for (let k = 0; k < frames; k++) {
+    // The window is centred on the frame's time, k / 30 s.
+    const start = Math.floor((k * rate) / FRAME_RATE) - WINDOW / 2;
+    if (start >= 0 && start + WINDOW <= n) {
+      for (let i = 0; i < WINDOW; i++) x[i] = samples[start + i]! * window[i]!;
+    } else {
+      for (let i = 0; i < WINDOW; i++) {
+        const s = start + i;
+        x[i] = s >= 0 && s < n ? samples[s]! * window[i]! : 0;
+      }
+    }
+    fft.forward(x, re, im);
     let low = 0;
     for (let b = 0; b < BANDS; b++) {
-      const level = levels[k * BANDS + b]!;
+      let power = 0;
+      for (let bin = lo[b]!; bin < hi[b]!; bin++) {
+        const p = re[bin]! * re[bin]! + im[bin]! * im[bin]!;
+        if (p > power) power = p;
+      }
+      const level = bandLevel(Math.sqrt(power));
       if (b < 8) low += level;
       const s = smooth[b]!;
       smooth[b] = s + (level - s) * (level > s ? 0.85 : 0.16);
@@ -124,12 +100,6 @@ export function smoothLevels(levels: Float64Array, frames: number) {
     }
   }
   return { frames, bars, bass, kick, shake, strikes: Float32Array.from(strikes) };
-}
-
-/** Frames, envelopes and strikes of `samples` at `rate` for a song of `duration` seconds. */
-export function analyseFrames(samples: Float32Array, rate: number, duration: number) {
-  const frames = frameCount(duration);
-  return smoothLevels(bandLevels(samples, rate, 0, frames), frames);
 }
 
 /** The largest |sample| of each 10 ms, divided by the largest of them all. */

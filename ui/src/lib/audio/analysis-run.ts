@@ -2,8 +2,7 @@
 // reply with the arrays to transfer. Kept apart from the worker's global
 // scope so it runs anywhere.
 import type { AudioAnalysis } from "./analysis-types";
-import { peakEnvelope, toPcm16k } from "./analyse";
-import { analyseFramesAcross, type FramesHelper } from "./frames-across";
+import { analyseSamples } from "./analyse";
 import { decodeMono, type MonoSong } from "./decode-mono";
 import { WHOLE_READ_LIMIT } from "./decoded";
 import { isVerdict } from "./no-audio";
@@ -22,26 +21,6 @@ export function transferables(a: AudioAnalysis): ArrayBuffer[] {
   return [a.bars, a.bass, a.kick, a.shake, a.strikes, a.peaks, a.pcm16k].map((x) => x.buffer as ArrayBuffer);
 }
 
-/** How many runs the frames are shared among: up to four, leaving a core to the page, on one thread without workers. */
-function frameParts(): number {
-  if (typeof Worker === "undefined") return 1;
-  return Math.min(4, Math.max(1, (navigator.hardwareConcurrency || 1) - 1));
-}
-
-const startHelper = () => new Worker(new URL("./frames.worker.ts", import.meta.url), { type: "module" }) as unknown as FramesHelper;
-
-/** The whole analysis of a song's mono mix, its frames shared among helper workers where there are any. */
-export async function analyseSong(song: MonoSong, parts = frameParts(), start: () => FramesHelper | null = startHelper): Promise<AudioAnalysis> {
-  const { samples, rate, duration } = song;
-  let peaks: Float32Array = new Float32Array(0);
-  let pcm16k: Float32Array = new Float32Array(0);
-  const frames = await analyseFramesAcross(samples, rate, duration, parts, start, () => {
-    peaks = peakEnvelope(samples, rate, duration);
-    pcm16k = toPcm16k(samples, rate);
-  });
-  return { duration, ...frames, peaks, pcm16k };
-}
-
 /** Analyses a song file, or a song already decoded to mono samples. */
 export async function runAnalysis(input: Blob | MonoSong): Promise<{ reply: AnalysisReply; transfer: ArrayBuffer[] }> {
   let bytes: ArrayBuffer | undefined;
@@ -53,7 +32,7 @@ export async function runAnalysis(input: Blob | MonoSong): Promise<{ reply: Anal
     } else {
       song = input;
     }
-    const analysis = await analyseSong(song);
+    const analysis = analyseSamples(song.samples, song.rate, song.duration);
     return { reply: { ok: true, analysis }, transfer: transferables(analysis) };
   } catch (err) {
     const error = errorText(err);
