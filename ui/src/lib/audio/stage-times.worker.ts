@@ -19,8 +19,9 @@ self.onmessage = async (event: MessageEvent<Blob>) => {
       const reader = song.stream().getReader();
       while (!(await reader.read()).done);
     });
-    await time("decode_packets_ms", () => decodeMono(new Blob([bytes])));
     const mono = await time("decode_in_place_ms", () => decodeMono(bytes));
+    await time("decode_packets_ms", () => decodeMono(new Blob([bytes])));
+    await time("decode_in_place_again_ms", () => decodeMono(bytes));
     await time("frames_ms", () => analyseFrames(mono.samples, mono.rate, mono.duration));
     await time("peaks_ms", () => peakEnvelope(mono.samples, mono.rate, mono.duration));
     await time("pcm16k_ms", () => toPcm16k(mono.samples, mono.rate));
