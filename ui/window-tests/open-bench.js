@@ -3,9 +3,11 @@
 // see open-bench.fixtures.sh; otherwise it only says it is off).
 // VNK_OPEN_BENCH=1: a stored project with 2,000 timed words and a WAV song,
 // then one with an MP3 song, each opened in turn without its saved analysis
-// (as the first time) and with it: page ready, analysis shown, first frame.
+// (as the first time) and with it, and a project created as the home screen
+// does, opened at once: page ready, analysis shown, first frame.
 // VNK_OPEN_BENCH=steps: the analysis worker's steps on a stored song, reads
-// of it on the page, and a 22 MB record of float arrays in storage.
+// of it on the page, the analysis alone and beside a song element, and a
+// 22 MB record of float arrays in storage.
 const mode = new TextDecoder().decode(await fixture('bench.txt')).trim();
 check('the opening benchmark runs only with VNK_OPEN_BENCH set', true, mode);
 if (mode === 'off') {
@@ -25,12 +27,43 @@ if (mode === 'off') {
   // The analysis workers the page starts, by their script's name.
   const started = [];
   const Original = window.Worker;
+  // The analysis's answer can be held back (and let through later) to look at the page before it.
+  let holding = false;
+  const held = [];
   window.Worker = function (url, options) {
     started.push(String(url));
-    return new Original(url, options);
+    const worker = new Original(url, options);
+    if (String(url).includes('analysis')) {
+      worker.addEventListener('message', (event) => {
+        if (!holding) return;
+        event.stopImmediatePropagation();
+        held.push(() => worker.dispatchEvent(new MessageEvent('message', { data: event.data })));
+      });
+    }
+    return worker;
+  };
+  const release = () => {
+    holding = false;
+    for (const send of held.splice(0)) send();
   };
   const analysers = () => started.filter((u) => u.includes('analysis')).length;
+  const frames = (n) => new Promise((resolve) => {
+    const step = (k) => (k ? requestAnimationFrame(() => step(k - 1)) : resolve());
+    step(n);
+  });
+  // The song element reads only its metadata until the analysis is in, then everything.
+  const song = () => document.querySelector('[data-testid="editor-media"]');
+  holding = true;
+  location.hash = '#/project/' + id;
+  await waitFor('the song element', () => song() && cells.get(L.editor.currentProject)?.id === id, 30000);
+  await waitFor('the analysis held back', () => held.length > 0, 30000);
+  await frames(2);
+  const before = { analysed: !!cells.get(L.editor.analysis), preload: song().preload };
+  release();
   const first = await shown();
+  await frames(2);
+  check('the song element waits for the analysis before reading ahead',
+    !before.analysed && before.preload === 'metadata' && song().preload === 'auto', { before, after: song().preload });
   const firstWorkers = analysers();
   await waitFor('the saved analysis', () => O.isSaved(mediaId), 30000);
   location.hash = '#/';
@@ -58,13 +91,13 @@ if (mode === 'off') {
     const step = (k) => (k ? requestAnimationFrame(() => step(k - 1)) : resolve());
     step(n);
   });
+  const lines = timedLines(250, 8, 1, 0.145);
+  const lyrics = lines.map((l) => l.words.map((w) => w.text).join(' ')).join('\n');
   async function storeProject(name, song, type) {
-    const lines = timedLines(250, 8, 1, 0.145);
     const id = projects.newId();
     const mediaId = projects.newId();
     await projects.putMedia(mediaId, new Blob([await fixture(song)], { type }));
     const now = Date.now();
-    const lyrics = lines.map((l) => l.words.map((w) => w.text).join(' ')).join('\n');
     await projects.putProject(L.sampleProject({ id, name, mediaId, mediaName: song, createdAt: now, updatedAt: now, lyrics, lines }));
     return id;
   }
@@ -104,25 +137,39 @@ if (mode === 'off') {
     await note('storage: a 22 MB record of float arrays (ms)', await O.storageRoundTrip(22));
     await note('stored WAV: reads on the page (ms)', { ...(await O.pageReadTimes(blob)), fetch_ms: await O.fetchReadTime(blob) });
     await note('stored WAV: analysis worker steps (ms)', await O.workerStageTimes(blob));
+    await note('stored WAV: the analysis alone and beside a song element reading ahead (ms)', await O.analysisBesideSongElement(blob));
     await projects.deleteMedia(mediaId);
   } else {
     // Stored projects with 2,000 timed words, opened in turn without a saved
-    // analysis (as the first time) and with it (every time after).
+    // analysis (as the first time) and with it (every time after); and a
+    // project created as the home screen does (its song, from memory here,
+    // analysed in the background from then on), timed from the creation.
     for (const [song, type, rounds] of [['long.wav', 'audio/wav', 3], ['long.mp3', 'audio/mpeg', 1]]) {
       await goHome();
       const id = await storeProject('Bench ' + song, song, type);
-      const got = { first: [], again: [] };
+      const bytes = await fixture(song);
+      const got = { first: [], again: [], created: [] };
       for (let round = 0; round < rounds; round++) {
-        for (const kind of ['first', 'again']) {
+        for (const kind of ['first', 'again', 'created']) {
+          // (A build from before creation's background analysis has no such step.)
+          if (kind === 'created' && !O.createAsHome) continue;
           await goHome();
           if (kind === 'first') await O.forgetSavedAnalyses();
-          const t = await open(id);
+          let t;
+          if (kind === 'created') {
+            const t0 = performance.now();
+            const made = await O.createAsHome(new File([bytes], song, { type }), lyrics, lines);
+            location.hash = '#/project/' + made;
+            t = await timeOpening(t0, made);
+          } else {
+            t = await open(id);
+          }
           check(`${song}: the project opens with its analysis (${kind})`, !t.error && Math.abs(cells.get(E.analysis).duration - 300) < 0.2, t);
           got[kind].push(t);
-          // The first opening saves its analysis once it is shown.
+          // The analysis made for this opening is saved before the next one starts.
           const mediaId = cells.get(E.currentProject).mediaId;
-          if (kind === 'first') await waitFor('the saved analysis', () => O.isSaved(mediaId), 120000);
-          await note(`${song}, 2,000 words: opening without / with the saved analysis (ms)`, got);
+          if (kind !== 'again') await waitFor('the saved analysis', () => O.isSaved(mediaId), 120000);
+          await note(`${song}, 2,000 words: opening without / with the saved analysis, and right after creation (ms)`, got);
         }
       }
     }

@@ -108,3 +108,52 @@ export async function isSaved(mediaId: string): Promise<boolean> {
     db.close();
   }
 }
+
+/**
+ * Milliseconds of the analysis of `song` in the app's worker, alone and while
+ * a song element reads the same stored song ahead (as the editor's does).
+ */
+export async function analysisBesideSongElement(song: Blob): Promise<Record<string, number>> {
+  const { analyseAudio } = await import("../lib/audio/analysis-client");
+  const out: Record<string, number> = {};
+  let t0 = performance.now();
+  await analyseAudio(song);
+  out.alone_ms = Math.round(performance.now() - t0);
+  const url = URL.createObjectURL(song);
+  const audio = document.createElement("audio");
+  audio.preload = "auto";
+  audio.src = url;
+  document.body.append(audio);
+  try {
+    t0 = performance.now();
+    await analyseAudio(song);
+    out.beside_song_element_ms = Math.round(performance.now() - t0);
+  } finally {
+    audio.remove();
+    audio.removeAttribute("src");
+    audio.load();
+    URL.revokeObjectURL(url);
+  }
+  return out;
+}
+
+/**
+ * Creates a project from `file` as the home screen does (its song analysed
+ * in the background from then on), with `lines` and `lyrics` put in, and
+ * gives its id.
+ */
+export async function createAsHome(file: File, lyrics: string, lines: unknown[]): Promise<string> {
+  const [{ analyseInBackground, builtinTemplateStyle, createProject }, { projectStore }] = await Promise.all([
+    import("../lib/home/create"),
+    import("../lib/model/store"),
+  ]);
+  const store = projectStore();
+  const project = await createProject({ file, mode: "audio", duration: 300 }, lyrics, {
+    store,
+    templateStyle: builtinTemplateStyle,
+    now: Date.now,
+    analyseInBackground,
+  });
+  await store.putProject({ ...project, lines: lines as typeof project.lines });
+  return project.id;
+}

@@ -6,7 +6,7 @@ import { atom, useAtomValue, useStore } from "jotai";
 import type { PlaybackClock } from "@/lib/clock";
 import { stemMixer } from "@/lib/audio/mixer";
 import { currentProject, mediaUrl } from "@/lib/model/editor";
-import { bindSongElement, drivePlayback } from "@/lib/editor-page/playback";
+import { bindSongElement, drivePlayback, songPreload } from "@/lib/editor-page/playback";
 
 const OFF_SCREEN = {
   position: "fixed",
@@ -24,6 +24,7 @@ export function HiddenMedia({ clock }: { clock: PlaybackClock }) {
   const store = useStore();
   const url = useAtomValue(mediaUrl);
   const isVideo = useAtomValue(isVideoProject);
+  const preload = useAtomValue(songPreload);
   const [element, setElement] = useState<HTMLMediaElement | null>(null);
 
   useEffect(() => {
@@ -41,6 +42,6 @@ export function HiddenMedia({ clock }: { clock: PlaybackClock }) {
   return isVideo ? (
     <video key="video" ref={setElement} src={url} preload="auto" playsInline data-testid="editor-media" style={OFF_SCREEN} aria-hidden />
   ) : (
-    <audio key="audio" ref={setElement} src={url} preload="auto" data-testid="editor-media" style={OFF_SCREEN} aria-hidden />
+    <audio key="audio" ref={setElement} src={url} preload={preload} data-testid="editor-media" style={OFF_SCREEN} aria-hidden />
   );
 }

@@ -59,7 +59,7 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
     setCreating(true);
     try {
       // The schemas and the store stay off the first screen until a project is made.
-      const [{ builtinTemplateStyle, createProject }, { projectStore }] = await Promise.all([
+      const [{ analyseInBackground, builtinTemplateStyle, createProject }, { projectStore }] = await Promise.all([
         import("@/lib/home/create"),
         import("@/lib/model/store"),
       ]);
@@ -67,6 +67,7 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
         store: projectStore(),
         templateStyle: builtinTemplateStyle,
         now: Date.now,
+        analyseInBackground,
       });
       onCreated(project, lines > 0);
     } catch (err) {

@@ -31,12 +31,12 @@ function fakeWorkers(...answers: Answer[]) {
 
 const analysis = { duration: 1, frames: 31 } as AudioAnalysis;
 const ok: Answer = { reply: { ok: true, analysis } };
-const fails = (error: string): Answer => ({ reply: { ok: false, error } });
+const fails = (error: string, bytes?: ArrayBuffer): Answer => ({ reply: { ok: false, error, ...(bytes ? { bytes } : {}) } });
 const song: MonoSong = { samples: new Float32Array(3), rate: 44100, duration: 3 / 44100 };
 const file = () => new Blob([new Uint8Array(5)]);
 
 describe("analyseWith", () => {
-  it.each<[string, Answer[], (() => Promise<MonoSong>) | null, { value: AudioAnalysis } | { error: string }, string[]]>([
+  it.each<[string, Answer[], (() => Promise<MonoSong>) | null, { value: AudioAnalysis } | { error: string }, string[], string?]>([
     ["an analysis", [ok], null, { value: analysis }, ["post file 5", "terminate"]],
     ["no audio track, without a second try", [fails("This file has no audio track")], null,
       { error: "This file has no audio track" }, ["post file 5", "terminate"]],
@@ -46,14 +46,16 @@ describe("analyseWith", () => {
       { error: "SyntaxError: bad" }, ["post file 5", "terminate"]],
     ["a decoder failure: Web Audio decodes, a second worker analyses the samples", [fails("Decode error"), ok], async () => song,
       { value: analysis }, ["post file 5", "terminate", "post samples 3@44100 (1 transferred)", "terminate"]],
+    ["a decoder failure with the bytes handed back: Web Audio decodes those, not the file", [fails("Decode error", new ArrayBuffer(7)), ok],
+      async () => song, { value: analysis }, ["post file 5", "terminate", "post samples 3@44100 (1 transferred)", "terminate"], "bytes 7"],
     ["a decoder failure Web Audio cannot mend keeps the worker's error", [fails("Decode error")], async () => { throw new Error("EncodingError"); },
       { error: "Decode error" }, ["post file 5", "terminate"]],
-  ])("%s", async (_, answers, fallback, want, log) => {
+  ])("%s", async (_, answers, fallback, want, log, decoded = "file 5") => {
     const workers = fakeWorkers(...answers);
     let tried = 0;
     const run = analyseWith(file(), workers.start, async (f) => {
       tried++;
-      expect(f.size).toBe(5);
+      expect(f instanceof Blob ? `file ${f.size}` : `bytes ${f.byteLength}`).toBe(decoded);
       if (!fallback) throw new Error("no fallback expected");
       return fallback();
     });

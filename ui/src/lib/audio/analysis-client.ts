@@ -4,10 +4,12 @@
 // When the worker's decoder fails on a track it claimed to read (WebKitGTK's
 // WebCodecs fails on MP3 and FLAC with "Decode error"), the page decodes the
 // file with Web Audio instead and a second worker analyses those samples; if
-// that fails too, the worker's own error stands.
+// that fails too, the worker's own error stands. The worker hands back the
+// bytes it read, so the file is read once.
 import type { AudioAnalysis } from "./analysis-types";
 import type { AnalysisReply } from "./analysis-run";
-import { NO_AUDIO_TRACK, type MonoSong } from "./decode-mono";
+import type { MonoSong } from "./decode-mono";
+import { isVerdict } from "./no-audio";
 import { decodeWithWebAudio, withFallback } from "./web-audio-decode";
 
 /** What `analyseAudio` needs of a worker (a real `Worker`, or a stand-in in tests). */
@@ -18,17 +20,16 @@ export interface AnalysisWorker {
   terminate(): void;
 }
 
-/** Whether a failure is one of the worker's own verdicts on the file, which no other decoder changes. */
-const isVerdict = (message: string) => message === NO_AUDIO_TRACK || /^Cannot decode .* audio$/.test(message);
-
-function runWorker(input: Blob | MonoSong, start: () => AnalysisWorker): Promise<AudioAnalysis> {
+/** Runs one worker on `input`; `handedBack` receives the bytes a failed worker read. */
+function runWorker(input: Blob | MonoSong, start: () => AnalysisWorker, handedBack?: (bytes: ArrayBuffer) => void): Promise<AudioAnalysis> {
   return new Promise((resolve, reject) => {
     const worker = start();
     worker.onmessage = (event) => {
       worker.terminate();
       const reply = event.data;
-      if (reply.ok) resolve(reply.analysis);
-      else reject(new Error(reply.error));
+      if (reply.ok) return resolve(reply.analysis);
+      if (reply.bytes) handedBack?.(reply.bytes);
+      reject(new Error(reply.error));
     };
     worker.onerror = (event) => {
       worker.terminate();
@@ -41,17 +42,18 @@ function runWorker(input: Blob | MonoSong, start: () => AnalysisWorker): Promise
 }
 
 export function analyseWith(
-  file: Blob, start: () => AnalysisWorker, fallback: (file: Blob) => Promise<MonoSong> = monoWithWebAudio,
+  file: Blob, start: () => AnalysisWorker, fallback: (file: Blob | ArrayBuffer) => Promise<MonoSong> = monoWithWebAudio,
 ): Promise<AudioAnalysis> {
+  let bytes: ArrayBuffer | undefined;
   return withFallback(
-    () => runWorker(file, start),
-    async () => runWorker(await fallback(file), start),
+    () => runWorker(file, start, (b) => (bytes = b)),
+    async () => runWorker(await fallback(bytes ?? file), start),
     isVerdict,
   );
 }
 
-/** The file decoded by the page's Web Audio, as the mean of its first two channels. */
-export async function monoWithWebAudio(file: Blob): Promise<MonoSong> {
+/** The file (or its bytes) decoded by the page's Web Audio, as the mean of its first two channels. */
+export async function monoWithWebAudio(file: Blob | ArrayBuffer): Promise<MonoSong> {
   const buffer = await decodeWithWebAudio(file);
   const c = Math.min(2, buffer.numberOfChannels);
   const samples = new Float32Array(buffer.length);

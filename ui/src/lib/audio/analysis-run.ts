@@ -4,8 +4,16 @@
 import type { AudioAnalysis } from "./analysis-types";
 import { analyseSamples } from "./analyse";
 import { decodeMono, type MonoSong } from "./decode-mono";
+import { WHOLE_READ_LIMIT } from "./decoded";
+import { isVerdict } from "./no-audio";
+import { readBlob } from "./read-blob";
 
-export type AnalysisReply = { ok: true; analysis: AudioAnalysis } | { ok: false; error: string };
+/**
+ * The worker's answer. A failure that another decoder may mend (not one of
+ * the verdicts on the file itself) hands back the file's bytes, when they
+ * were read whole, so the page decodes them without reading the file again.
+ */
+export type AnalysisReply = { ok: true; analysis: AudioAnalysis } | { ok: false; error: string; bytes?: ArrayBuffer };
 
 export const errorText = (err: unknown): string => (err instanceof Error ? err.message : String(err));
 
@@ -15,11 +23,20 @@ export function transferables(a: AudioAnalysis): ArrayBuffer[] {
 
 /** Analyses a song file, or a song already decoded to mono samples. */
 export async function runAnalysis(input: Blob | MonoSong): Promise<{ reply: AnalysisReply; transfer: ArrayBuffer[] }> {
+  let bytes: ArrayBuffer | undefined;
   try {
-    const song = input instanceof Blob ? await decodeMono(input) : input;
+    let song: MonoSong;
+    if (input instanceof Blob) {
+      if (input.size <= WHOLE_READ_LIMIT) bytes = await readBlob(input);
+      song = await decodeMono(bytes ?? input);
+    } else {
+      song = input;
+    }
     const analysis = analyseSamples(song.samples, song.rate, song.duration);
     return { reply: { ok: true, analysis }, transfer: transferables(analysis) };
   } catch (err) {
-    return { reply: { ok: false, error: errorText(err) }, transfer: [] };
+    const error = errorText(err);
+    if (!bytes || isVerdict(error)) return { reply: { ok: false, error }, transfer: [] };
+    return { reply: { ok: false, error, bytes }, transfer: [bytes] };
   }
 }

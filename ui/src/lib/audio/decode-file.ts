@@ -31,7 +31,9 @@ export function joinBatches(batches: readonly DecodedBatch[], make: MakeBuffer =
  * The song's samples through the media toolkit; where the engine's decoder
  * fails on the track, through Web Audio (at 44.1 kHz) instead.
  */
-export function decodeAudioFile(file: Blob, make?: MakeBuffer, fallback = decodeWithWebAudio): Promise<AudioBuffer> {
+export function decodeAudioFile(
+  file: Blob, make?: MakeBuffer, fallback: (file: Blob) => Promise<AudioBuffer> = decodeWithWebAudio,
+): Promise<AudioBuffer> {
   return withFallback(
     () => decodeTrack(file, make),
     () => fallback(file),

@@ -53,14 +53,19 @@ describe("runAnalysis (the worker's request)", () => {
   });
 
   it.each([
-    ["a song without an audio track", videoOnlyMp4, "This file has no audio track"],
-    ["a track the platform cannot decode", aacMp4, "Cannot decode aac audio"],
-    ["bytes that are no media file", async () => new Blob([new Uint8Array(4000).fill(7)]), /unsupported or unrecognizable format/],
-  ])("fails on %s with a message and no analysis", async (_, make, message) => {
-    const { reply, transfer } = await runAnalysis(await make());
+    ["a song without an audio track", videoOnlyMp4, "This file has no audio track", false],
+    ["a track the platform cannot decode", aacMp4, "Cannot decode aac audio", false],
+    ["bytes that are no media file, handed back for another decoder", async () => new Blob([new Uint8Array(4000).fill(7)]),
+      /unsupported or unrecognizable format/, true],
+  ])("fails on %s with a message and no analysis", async (_, make, message, handedBack) => {
+    const file = await make();
+    const { reply, transfer } = await runAnalysis(file);
     expect(reply.ok).toBe(false);
     expect("analysis" in reply).toBe(false);
-    if (!reply.ok) expect(reply.error).toMatch(message);
-    expect(transfer).toEqual([]);
+    if (reply.ok) return;
+    expect(reply.error).toMatch(message);
+    if (!handedBack) return expect([reply.bytes, transfer]).toEqual([undefined, []]);
+    expect(new Uint8Array(reply.bytes!)).toEqual(new Uint8Array(await file.arrayBuffer()));
+    expect(transfer).toEqual([reply.bytes]);
   });
 });

@@ -37,8 +37,9 @@ export function interleaved(sample: AudioSample, scratch?: Float32Array<ArrayBuf
 /** The largest file read into memory whole; larger ones are read piece by piece. */
 export const WHOLE_READ_LIMIT = 512 * 2 ** 20;
 
-/** The toolkit's source for `file`. */
-export async function sourceOf(file: Blob): Promise<Source> {
+/** The toolkit's source for `file` (or its bytes, read already). */
+export async function sourceOf(file: Blob | ArrayBuffer): Promise<Source> {
+  if (file instanceof ArrayBuffer) return new BufferSource(file);
   return file.size <= WHOLE_READ_LIMIT ? new BufferSource(await readBlob(file)) : new BlobSource(file);
 }
 
@@ -46,7 +47,7 @@ export async function sourceOf(file: Blob): Promise<Source> {
  * Opens `file`, hands its primary audio track to `read` and releases the
  * file in every case; a file without audio fails with NO_AUDIO_TRACK.
  */
-export async function withAudioTrack<T>(file: Blob, read: (track: InputAudioTrack, input: Input) => Promise<T>): Promise<T> {
+export async function withAudioTrack<T>(file: Blob | ArrayBuffer, read: (track: InputAudioTrack, input: Input) => Promise<T>): Promise<T> {
   const input = new Input({ source: await sourceOf(file), formats: ALL_FORMATS });
   try {
     const track = await input.getPrimaryAudioTrack();

@@ -2,9 +2,9 @@ import { describe, expect, it } from "vitest";
 import {
   ALL_FORMATS, AudioSampleSink, BlobSource, BufferTarget, EncodedAudioPacketSource, EncodedPacket, Input, MovOutputFormat, Output,
 } from "mediabunny";
-import { decodeMono } from "./decode-mono";
-import { MANY_CHANNELS } from "./decoded";
-import { pcmFormat, pcmValues } from "./pcm";
+import { decodeMono, waveInPlace } from "./decode-mono";
+import { MANY_CHANNELS, withAudioTrack } from "./decoded";
+import { pcmFormat, pcmValues, waveData } from "./pcm";
 
 /** A MOV file of one PCM track: `packets` packets of `frames` frames of pseudo-random bytes. */
 async function pcmMov(codec: string, bytes: number, channels: number, rate: number, packets: number, frames: number): Promise<Blob> {
@@ -90,5 +90,101 @@ describe("PCM tracks read from their packets", () => {
 
   it("leaves companded and compressed codecs to the decoder", () => {
     expect([pcmFormat("ulaw"), pcmFormat("alaw"), pcmFormat("aac"), pcmFormat(null)]).toEqual([null, null, null, null]);
+  });
+});
+
+interface WaveShape {
+  tag: number; // 1 integer PCM, 3 float, 0xfffe extensible (integer PCM inside)
+  bits: number;
+  channels: number;
+  frames: number;
+  /** Bytes of an extra chunk before the data (odd sizes get a pad byte). */
+  extra?: number;
+  /** The data chunk's declared size, when not its true one (0 with a RIFF size of 0: an unfinished file). */
+  declared?: number;
+  /** Bytes cut off the end of the file. */
+  cut?: number;
+}
+
+/** A WAVE file of pseudo-random samples (floats in ±1) shaped as told. */
+function waveBytes(shape: WaveShape): Uint8Array<ArrayBuffer> {
+  const { tag, bits, channels, frames, extra = 0, cut = 0 } = shape;
+  const bytes = bits / 8;
+  const dataSize = frames * channels * bytes;
+  const fmtSize = tag === 0xfffe ? 40 : 16;
+  const extraChunk = extra ? 8 + extra + (extra & 1) : 0;
+  const length = 12 + 8 + fmtSize + extraChunk + 8 + dataSize;
+  const out = new Uint8Array(length);
+  const view = new DataView(out.buffer);
+  const ascii = (at: number, text: string) => [...text].forEach((c, i) => (out[at + i] = c.charCodeAt(0)));
+  const unfinished = shape.declared === 0;
+  ascii(0, "RIFF");
+  view.setUint32(4, unfinished ? 0 : length - 8, true);
+  ascii(8, "WAVE");
+  ascii(12, "fmt ");
+  view.setUint32(16, fmtSize, true);
+  view.setUint16(20, tag, true);
+  view.setUint16(22, channels, true);
+  view.setUint32(24, 8000, true);
+  view.setUint32(28, 8000 * channels * bytes, true);
+  view.setUint16(32, channels * bytes, true);
+  view.setUint16(34, bits, true);
+  if (tag === 0xfffe) {
+    view.setUint16(36, 22, true);
+    view.setUint16(38, bits, true);
+    view.setUint16(44, 1, true); // the sub-format GUID begins with the PCM tag
+  }
+  let at = 20 + fmtSize;
+  if (extra) {
+    ascii(at, "LIST");
+    view.setUint32(at + 4, extra, true);
+    at += extraChunk;
+  }
+  ascii(at, "data");
+  view.setUint32(at + 4, shape.declared ?? dataSize, true);
+  at += 8;
+  let seed = 777;
+  const next = () => (seed = (seed * 1103515245 + 12345) >>> 0);
+  for (let i = 0; i < frames * channels; i++, at += bytes) {
+    if (tag === 3) {
+      const v = next() / 2 ** 31 - 1;
+      if (bits === 32) view.setFloat32(at, v, true);
+      else view.setFloat64(at, v, true);
+    } else {
+      for (let b = 0; b < bytes; b++) out[at + b] = next() >>> 24;
+    }
+  }
+  return out.subarray(0, length - cut);
+}
+
+describe("a WAVE file in memory, read in place", () => {
+  it.each<[string, WaveShape]>([
+    ["16-bit stereo", { tag: 1, bits: 16, channels: 2, frames: 5000 }],
+    ["8-bit mono after an odd-sized chunk", { tag: 1, bits: 8, channels: 1, frames: 3000, extra: 7 }],
+    ["24-bit stereo, cut short in a frame", { tag: 1, bits: 24, channels: 2, frames: 4100, cut: 5 }],
+    ["32-bit integers, extensible", { tag: 0xfffe, bits: 32, channels: 2, frames: 2500 }],
+    ["32-bit floats, three channels", { tag: 3, bits: 32, channels: 3, frames: 2100 }],
+    ["64-bit floats mono, data declared longer than the file", { tag: 3, bits: 64, channels: 1, frames: 2049, declared: 1e6 }],
+    ["an unfinished file (sizes 0)", { tag: 1, bits: 16, channels: 2, frames: 3000, declared: 0 }],
+  ])("%s: the same samples and duration as through its packets", async (_, shape) => {
+    const file = waveBytes(shape);
+    const inPlace = await withAudioTrack(file.slice().buffer, (track) => waveInPlace(track, file.slice().buffer));
+    expect(inPlace).not.toBeNull();
+    const [whole, packets] = await Promise.all([decodeMono(file.slice().buffer), decodeMono(new Blob([file]))]);
+    expect(packets.samples.length).toBeGreaterThan(2000);
+    expect(inPlace).toEqual(packets.samples);
+    expect([whole.samples, whole.rate, whole.duration]).toEqual([packets.samples, packets.rate, packets.duration]);
+  });
+
+  it.each([
+    ["an RF64 file", () => {
+      const f = waveBytes({ tag: 1, bits: 16, channels: 1, frames: 10 });
+      f.set([0x52, 0x46, 0x36, 0x34]);
+      return f;
+    }],
+    ["no WAVE file", () => new Uint8Array(64).fill(3)],
+    ["a WAVE file without data", () => waveBytes({ tag: 1, bits: 16, channels: 1, frames: 10 }).subarray(0, 36)],
+  ])("%s: no place to read in", (_, make) => {
+    expect(waveData(make(), 2)).toBeNull();
   });
 });

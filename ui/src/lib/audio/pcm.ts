@@ -68,6 +68,59 @@ export function pcmValues(data: Uint8Array, format: PcmFormat, count: number, ou
   }
 }
 
+/**
+ * Where the samples of a RIFF (or RIFX) WAVE file lie: its first "data"
+ * chunk, cut to the file and to whole frames of `block` bytes. Null for
+ * anything else (RF64 among them). Callers check the place against the media
+ * toolkit's own reading of the file before they trust it.
+ */
+export function waveData(file: Uint8Array, block: number): { start: number; size: number } | null {
+  if (file.length < 12 || block <= 0) return null;
+  const view = new DataView(file.buffer, file.byteOffset, file.length);
+  const tag = (at: number) => String.fromCharCode(file[at]!, file[at + 1]!, file[at + 2]!, file[at + 3]!);
+  const riff = tag(0);
+  if ((riff !== "RIFF" && riff !== "RIFX") || tag(8) !== "WAVE") return null;
+  const little = riff === "RIFF";
+  const outer = view.getUint32(4, little);
+  // An unfinished file (sizes 0) or one of unknown length runs to its end.
+  const unfinished = outer === 0;
+  const total = unfinished || outer === 0xffffffff ? file.length : Math.min(outer + 8, file.length);
+  for (let at = 12; at + 8 <= total; ) {
+    const size = view.getUint32(at + 4, little);
+    const start = at + 8;
+    if (tag(at) === "data") {
+      const toEnd = (unfinished && size === 0) || size === 0xffffffff;
+      const bytes = Math.max(Math.min(toEnd ? total : size, total - start), 0);
+      return { start, size: Math.floor(bytes / block) * block };
+    }
+    at = start + size + (size & 1);
+  }
+  return null;
+}
+
+/** The mono mix (mean of the first two channels) of `frames` interleaved frames of `channels` channels, into `out` from `at`. */
+export function monoInto(values: Float32Array, frames: number, channels: number, out: Float32Array, at = 0): void {
+  const c = Math.min(2, channels);
+  for (let ch = 0; ch < c; ch++) {
+    for (let i = 0, from = ch; i < frames; i++, from += channels) out[at + i] = (ch === 0 ? 0 : out[at + i]!) + values[from]! / c;
+  }
+}
+
+/** The mono mix of the PCM frames in `data` (whole frames of `channels` values in `format`), in one pass of large pieces. */
+export function monoOfPcm(data: Uint8Array, format: PcmFormat, channels: number): Float32Array {
+  const block = format.bytes * channels;
+  const frames = Math.floor(data.length / block);
+  const out = new Float32Array(frames);
+  const piece = 1 << 16;
+  const scratch = new Float32Array(Math.min(frames, piece) * channels);
+  for (let first = 0; first < frames; first += piece) {
+    const n = Math.min(piece, frames - first);
+    pcmValues(data.subarray(first * block, (first + n) * block), format, n * channels, scratch);
+    monoInto(scratch, n, channels, out, first);
+  }
+  return out;
+}
+
 /** Every packet of a PCM track in order, each as its interleaved frames (`frames` × `channels` floats). */
 export async function eachPcmBatch(
   track: InputAudioTrack, format: PcmFormat, use: (values: Float32Array, frames: number, channels: number) => void,

@@ -5,8 +5,9 @@ import { readBlob } from "./read-blob";
 
 export const WEB_AUDIO_RATE = 44100;
 
-export async function decodeWithWebAudio(file: Blob, rate = WEB_AUDIO_RATE): Promise<AudioBuffer> {
-  return new OfflineAudioContext(1, 1, rate).decodeAudioData(await readBlob(file));
+/** Decodes `file`, or its bytes already read (which the decoder takes over). */
+export async function decodeWithWebAudio(file: Blob | ArrayBuffer, rate = WEB_AUDIO_RATE): Promise<AudioBuffer> {
+  return new OfflineAudioContext(1, 1, rate).decodeAudioData(file instanceof ArrayBuffer ? file : await readBlob(file));
 }
 
 /**

@@ -2,23 +2,14 @@
 // store, page storage, the native bridge, the shared stem mixer, the
 // analysis worker with the saved analyses, and the page's notifications.
 import { analyseAudio } from "../audio/analysis-client";
-import { savedAnalyses, type SavedAnalyses } from "../audio/saved-analyses";
 import { stemMixer } from "../audio/mixer";
 import { projectStore } from "../model/store";
 import { NativeBridge } from "../native";
 import { autoAlign } from "../timing/auto";
 import { timingEnv, toastNotifier } from "../timing/page-env";
 import { loadStems } from "../timing/stems";
+import { pageSavedAnalyses } from "./analyses";
 import type { EditorPageEnv } from "./load";
-
-/** Saved analyses that, on every save, drop those of songs no stored project has any more. */
-function keptForStoredProjects(saved: SavedAnalyses): SavedAnalyses {
-  return {
-    read: (mediaId, song) => saved.read(mediaId, song),
-    save: async (mediaId, song, analysis) =>
-      saved.save(mediaId, song, analysis, (await projectStore().listProjects()).map((p) => p.mediaId)),
-  };
-}
 
 export function editorPageEnv(navigate: (path: string) => void, over: Partial<EditorPageEnv> = {}): EditorPageEnv {
   const timing = timingEnv();
@@ -31,7 +22,7 @@ export function editorPageEnv(navigate: (path: string) => void, over: Partial<Ed
     unloadStems: () => stemMixer.unload(),
     loadStems: (stems) => loadStems(timing, stems),
     analyse: analyseAudio,
-    savedAnalyses: keptForStoredProjects(savedAnalyses()),
+    savedAnalyses: pageSavedAnalyses(),
     session: sessionStorage,
     autoAlign: () => void autoAlign(timing),
     romanize: (words) => NativeBridge.romanizeWords(words),

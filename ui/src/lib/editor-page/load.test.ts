@@ -5,6 +5,7 @@ import {
 } from "../model/editor";
 import { AUTO_ALIGN_KEY } from "../model/store";
 import type { AudioAnalysis } from "../audio/analysis-types";
+import { deferred } from "../timing/env.test-util";
 import { ANALYSIS, fakePage } from "./fakes.test-util";
 import { MEDIA_MISSING, openEditorPage, PROJECT_NOT_FOUND } from "./load";
 
@@ -34,6 +35,25 @@ describe("opening a project", () => {
     page.analysisRun.resolve(ANALYSIS);
     await flush();
     expect(page.store.get(analysis)).toBe(ANALYSIS);
+  });
+
+  it.each([
+    ["an analysis", (page: ReturnType<typeof fakePage>) => page.analysisRun.resolve(ANALYSIS), [ANALYSIS, null]],
+    ["a failure", (page: ReturnType<typeof fakePage>) => page.analysisRun.reject(new Error("Decode error")), [null, "Decode error"]],
+  ] as const)("analyses the song while the page gets ready; %s shows once it is ready", async (_, settle, shown) => {
+    const page = fakePage();
+    const fonts = deferred<string[]>();
+    page.env.systemFonts.mockReturnValueOnce(fonts.promise);
+    const ready = vi.fn();
+    openEditorPage("p1", page.env, ready);
+    await flush();
+    expect([page.env.analyse.mock.calls.length, ready.mock.calls.length]).toEqual([1, 0]);
+    settle(page);
+    await flush();
+    expect([page.store.get(analysis), page.store.get(analysisError)]).toEqual([null, null]);
+    fonts.resolve([]);
+    await flush();
+    expect([ready.mock.calls.length, page.store.get(analysis), page.store.get(analysisError)]).toEqual([1, ...shown]);
   });
 
   it.each([

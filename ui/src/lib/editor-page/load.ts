@@ -50,6 +50,9 @@ export interface EditorVisit {
 
 const isBlank = (text: string) => text.trim().length === 0;
 
+/** A song's analysis, and whether it was made on this visit (and so is not saved yet). */
+type Analysed = { analysis: AudioAnalysis; fresh: boolean };
+
 /**
  * Opens project `id`. `onReady` is called once the project and its media are
  * in the cells (the panels may show); stems and the analysis follow.
@@ -89,8 +92,8 @@ export function openEditorPage(id: string, env: EditorPageEnv, onReady: () => vo
     if (!live()) return;
     if (!song) return goHome(MEDIA_MISSING);
 
-    // The saved analysis is read while the page gets ready.
-    const saved = readSaved(project.mediaId, song);
+    // The saved analysis is read, or else the song analysed, while the page gets ready.
+    const analysed = analysisOf(project.mediaId, song);
     const [image, fonts] = await Promise.all([
       cover ? env.decodeImage(cover).catch(() => null) : Promise.resolve(null),
       env.systemFonts().catch(() => [] as string[]),
@@ -116,8 +119,7 @@ export function openEditorPage(id: string, env: EditorPageEnv, onReady: () => vo
           if (live()) console.error(err);
         })
       : Promise.resolve();
-    const analysed = analyse(project, song, saved);
-    await Promise.all([stems, analysed]);
+    await Promise.all([stems, analyse(project, song, analysed)]);
   };
 
   const readSaved = async (mediaId: string, song: Blob): Promise<AudioAnalysis | null> => {
@@ -129,17 +131,29 @@ export function openEditorPage(id: string, env: EditorPageEnv, onReady: () => vo
     }
   };
 
-  const analyse = async (project: Project, song: Blob, saved: Promise<AudioAnalysis | null>) => {
-    let fresh: AudioAnalysis | null = null;
+  /** The saved analysis, or a fresh one (not yet saved), of the song. */
+  const analysisOf = (mediaId: string, song: Blob): Promise<Analysed> => {
+    const result = readSaved(mediaId, song).then(async (saved) => {
+      if (saved) return { analysis: saved, fresh: false };
+      if (!live()) throw new Error("The visit ended");
+      return { analysis: await env.analyse(song), fresh: true };
+    });
+    // Its failure is reported once the page is ready.
+    result.catch(() => {});
+    return result;
+  };
+
+  const analyse = async (project: Project, song: Blob, analysed: Promise<Analysed>) => {
+    let got: Analysed;
     try {
-      const result = (await saved) ?? (fresh = await env.analyse(song));
+      got = await analysed;
       if (!live() || store.get(currentProject)?.id !== project.id) return;
-      store.set(analysis, result);
+      store.set(analysis, got.analysis);
     } catch (err) {
       if (live()) store.set(analysisError, messageOf(err, "The song could not be analysed"));
       return;
     }
-    if (fresh) await env.savedAnalyses?.save(project.mediaId, song, fresh).catch((err: unknown) => console.error(err));
+    if (got.fresh) await env.savedAnalyses?.save(project.mediaId, song, got.analysis).catch((err: unknown) => console.error(err));
     if (env.session.getItem(AUTO_ALIGN_KEY) !== project.id) return;
     env.session.removeItem(AUTO_ALIGN_KEY);
     const open = store.get(currentProject);

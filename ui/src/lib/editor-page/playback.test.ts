@@ -2,10 +2,11 @@ import { createStore } from "jotai";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FakeFrames, FakeMedia } from "../clock/fakes.test-util";
 import { PlaybackClock } from "../clock/clock";
-import { currentProject, edit, muted, playing, stemsReady } from "../model/editor";
+import { analysis, analysisError, currentProject, edit, muted, playing, stemsReady } from "../model/editor";
 import { sampleProject } from "../model/fixtures";
 import type { MuteRange } from "../audio/mutes";
-import { bindSongElement, drivePlayback, type PlaybackParts } from "./playback";
+import type { AudioAnalysis } from "../audio/analysis-types";
+import { bindSongElement, drivePlayback, songPreload, type PlaybackParts } from "./playback";
 
 class FakeSong extends FakeMedia {
   muted = false;
@@ -154,5 +155,18 @@ describe("the song element", () => {
     expect(video.clock.video()).toBe(video.media);
     unbindVideo();
     expect(video.clock.video()).toBeNull();
+  });
+});
+
+describe("the song element's read-ahead", () => {
+  it.each([
+    ["no analysis yet", null, null, "metadata"],
+    ["the analysis in", { duration: 3 } as AudioAnalysis, null, "auto"],
+    ["an analysis that failed", null, "Decode error", "auto"],
+  ])("%s: preload %s", (_, done, error, preload) => {
+    const store = createStore();
+    store.set(analysis, done);
+    store.set(analysisError, error);
+    expect(store.get(songPreload)).toBe(preload);
   });
 });

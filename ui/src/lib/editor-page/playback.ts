@@ -3,7 +3,8 @@
 // as the clock's element, handed over without losing the time, with a video
 // kept in step while the mixer drives it.
 import type { ClockElement, PlaybackClock } from "../clock/clock";
-import { currentProject, muted, playing, stemsReady, type Store } from "../model/editor";
+import { atom } from "jotai";
+import { analysis, analysisError, currentProject, muted, playing, stemsReady, type Store } from "../model/editor";
 import type { Project } from "../model/schema";
 import { followElement } from "../playback/events";
 import { handOver, openingTime, playbackSource } from "../playback/source";
@@ -38,6 +39,14 @@ const listen = (target: EventTarget, events: Record<string, () => void>): (() =>
     for (const [name, fn] of Object.entries(events)) target.removeEventListener(name, fn);
   };
 };
+
+/**
+ * How far the song's audio element reads ahead: its metadata until the
+ * analysis is in (or has failed), everything after that; till then the
+ * analysis has the stored song to itself (two readers of one stored song
+ * each take about twice as long).
+ */
+export const songPreload = atom((get): "metadata" | "auto" => (get(analysis) || get(analysisError) ? "auto" : "metadata"));
 
 /** Opening jump, redraws on "seeked"/"loadeddata", and the clock's video. */
 export function bindSongElement({ clock, store, media, isVideo, mixer }: PlaybackParts): () => void {

@@ -1,6 +1,7 @@
 // A new project from a probed song or video and its lyrics: the file goes to
 // the media store, the record to the project store. A record that cannot be
-// written takes its stored file with it.
+// written takes its stored file with it. The song's analysis starts at once,
+// in the background, so the editor's first opening finds it done or under way.
 import { AUTO_ALIGN_KEY, type ProjectStore } from "../model/store";
 import { defaultStyle, projectSchema, type Project, type Style } from "../model/schema";
 import { builtinTemplate } from "../templates";
@@ -22,7 +23,11 @@ export interface CreateEnv {
   /** The style of a built-in template. */
   templateStyle(id: string): Style;
   now(): number;
+  /** Starts analysing the song stored as `mediaId` in the background; `drop` when it is not stored after all. */
+  analyseInBackground?(mediaId: string, song: Blob): { drop(): void };
 }
+
+export { analyseInBackground } from "../editor-page/analyses";
 
 /** A fresh copy of a built-in template's style (every default when there is no such template). */
 export const builtinTemplateStyle = (id: string): Style => structuredClone(builtinTemplate(id)?.style ?? defaultStyle());
@@ -30,7 +35,13 @@ export const builtinTemplateStyle = (id: string): Style => structuredClone(built
 export async function createProject(probed: ProbedMedia, lyrics: string, env: CreateEnv): Promise<Project> {
   const { store } = env;
   const mediaId = store.newId();
-  await store.putMedia(mediaId, probed.file);
+  const analysis = env.analyseInBackground?.(mediaId, probed.file);
+  try {
+    await store.putMedia(mediaId, probed.file);
+  } catch (err) {
+    analysis?.drop();
+    throw err;
+  }
   try {
     const templateId = STARTING_TEMPLATE[probed.mode];
     const now = env.now();
@@ -50,6 +61,7 @@ export async function createProject(probed: ProbedMedia, lyrics: string, env: Cr
     await store.putProject(project);
     return project;
   } catch (err) {
+    analysis?.drop();
     await store.deleteMedia(mediaId).catch(() => undefined);
     throw err;
   }

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { videoOnlyMp4, videoWithAudioMp4, wavFile } from "../audio/containers.test-util";
 import { NO_AUDIO_TRACK } from "../audio/decoded";
 import { sampleProject } from "../model/fixtures";
@@ -131,6 +131,38 @@ describe("createProject", () => {
     expect(mediaIds.length).toBeGreaterThan(0);
     expect(await everyBlobIn(store, mediaIds)).toEqual([]);
     expect(await store.listProjects()).toEqual([]);
+  });
+});
+
+describe("createProject's background analysis", () => {
+  const boom = async () => {
+    throw new Error("QuotaExceededError");
+  };
+  it.each([
+    ["a project stored", {}, false],
+    ["a song that cannot be stored", { putMedia: boom }, true],
+    ["a record that cannot be written", { putProject: boom }, true],
+  ] as const)("%s: the song's analysis starts with its media id, dropped: %s", async (_, over, dropped) => {
+    const store = freshStore();
+    const file = oneSecondWav();
+    const started: [string, Blob][] = [];
+    const drop = vi.fn();
+    const env: CreateEnv = {
+      ...envFor({
+        newId: () => store.newId(),
+        putMedia: (id, blob) => store.putMedia(id, blob),
+        deleteMedia: (id) => store.deleteMedia(id),
+        putProject: (p) => store.putProject(p),
+        ...over,
+      }),
+      analyseInBackground: (mediaId, song) => {
+        started.push([mediaId, song]);
+        return { drop };
+      },
+    };
+    const made = await createProject({ file, mode: "audio", duration: 1 }, "", env).catch(() => null);
+    expect([started.length, started[0]?.[1], drop.mock.calls.length, made === null]).toEqual([1, file, dropped ? 1 : 0, dropped]);
+    if (made) expect(started[0]![0]).toBe(made.mediaId);
   });
 });
 
