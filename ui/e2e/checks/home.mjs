@@ -79,7 +79,12 @@ export const checks = [
       const id = new URL(page.url()).hash.slice("#/project/".length);
       assert.equal(await page.getByTestId("editor-project-name").textContent(), "Evening Rain");
       await until("the dirty title", () => native.state.title === "• Evening Rain \u2014 Vornaki");
-      assert.equal(await page.evaluate(() => sessionStorage.getItem("vn-auto-align")), id);
+      // Lyrics with lines mark the project for the automatic alignment, which
+      // the editor takes (and clears) once the song's analysis is in; with the
+      // song analysed while the project was created that can be at once.
+      await until("the automatic alignment", async () =>
+        native.state.calls.some((c) => c.name === "align") &&
+        (await page.evaluate(() => sessionStorage.getItem("vn-auto-align"))) === null);
       const stored = await page.evaluate(async (id) => {
         const { projectStore } = await window.__vnkLab("app");
         const p = await projectStore().getProject(id);
