@@ -70,7 +70,16 @@ figure('word start error against the true times: mean, worst (s)', [mean, worst]
 check('every lyric line is timed, in order, with its own words', land.problems.length === 0, land.problems);
 check('every word starts within 0.35 s of its true time', land.errors.every((e) => e <= 0.35), land.errors.map((e) => Number(e.toFixed(2))));
 await the('the words on the timeline', () => allByTestId('timeline-word'));
-check('the timeline shows the timed words', allByTestId('timeline-word').length >= known.length / 2, allByTestId('timeline-word').length);
+// The lane mounts only the words around its view: every word inside the view
+// must be there (on the 30 s song that is most of them).
+const shownWords = () => {
+  const lane = byTestId('timeline');
+  const pxPerSecond = lane.scrollWidth / project().duration;
+  const from = lane.scrollLeft / pxPerSecond, to = (lane.scrollLeft + lane.clientWidth) / pxPerSecond;
+  const inView = project().lines.flatMap((l) => l.words).filter((w) => w.start >= from && w.end <= to).length;
+  return { mounted: allByTestId('timeline-word').length, inView };
+};
+check('the timeline shows the timed words in its view', shownWords().inView > 0 && shownWords().mounted >= shownWords().inView, shownWords());
 await screenshot('road-4-aligned.png');
 
 // --- A template from the Themes gallery.
