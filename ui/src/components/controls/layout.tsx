@@ -31,26 +31,33 @@ export interface IconButtonProps extends ComponentProps<"button"> {
   active?: boolean;
 }
 
+/** A 28 px square icon button with its label as accessible name, without a tooltip. */
+export function PlainIconButton({ icon, label, active = false, className, type = "button", ...props }: IconButtonProps) {
+  return (
+    <button
+      type={type}
+      aria-label={label}
+      data-active={active || undefined}
+      className={cn(
+        "inline-flex size-7 shrink-0 items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-foreground disabled:pointer-events-none disabled:opacity-40 [&_svg]:size-4",
+        active && "text-primary hover:text-primary",
+        className,
+      )}
+      {...props}
+    >
+      {icon}
+    </button>
+  );
+}
+
 /** A 28 px square icon button with its label as tooltip and accessible name. */
-export function IconButton({ icon, label, active = false, className, type = "button", ...props }: IconButtonProps) {
+export function IconButton(props: IconButtonProps) {
   return (
     <Tooltip>
       <TooltipTrigger asChild>
-        <button
-          type={type}
-          aria-label={label}
-          data-active={active || undefined}
-          className={cn(
-            "inline-flex size-7 shrink-0 items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-foreground disabled:pointer-events-none disabled:opacity-40 [&_svg]:size-4",
-            active && "text-primary hover:text-primary",
-            className,
-          )}
-          {...props}
-        >
-          {icon}
-        </button>
+        <PlainIconButton {...props} />
       </TooltipTrigger>
-      <TooltipContent>{label}</TooltipContent>
+      <TooltipContent>{props.label}</TooltipContent>
     </Tooltip>
   );
 }

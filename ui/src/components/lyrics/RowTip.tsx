@@ -2,29 +2,15 @@
 // in `data-tip`, and the list shows the tip of the button under the pointer or
 // holding the keyboard focus. A song has hundreds of rows and three buttons a
 // row; a tooltip each would mount them all when the project opens.
-import { useCallback, useRef, useState, type ComponentProps, type ReactNode, type SyntheticEvent } from "react";
+import { useCallback, useRef, useState, type SyntheticEvent } from "react";
 import { createPortal } from "react-dom";
 import { cn } from "@/lib/cn";
 import { Tooltip, TooltipContent, TooltipTrigger } from "@/components/ui/tooltip";
+import { PlainIconButton, type IconButtonProps } from "@/components/controls";
 
 /** A row's 24 px icon button: its label is its accessible name and its tip. */
-export function RowButton({ icon, label, active = false, className, ...props }: Omit<ComponentProps<"button">, "type"> & { icon: ReactNode; label: string; active?: boolean }) {
-  return (
-    <button
-      type="button"
-      aria-label={label}
-      data-tip={label}
-      data-active={active || undefined}
-      className={cn(
-        "inline-flex size-6 shrink-0 items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-foreground disabled:pointer-events-none disabled:opacity-40 [&_svg]:size-4",
-        active && "text-primary hover:text-primary",
-        className,
-      )}
-      {...props}
-    >
-      {icon}
-    </button>
-  );
+export function RowButton({ label, className, ...props }: Omit<IconButtonProps, "type">) {
+  return <PlainIconButton {...props} label={label} data-tip={label} className={cn("size-6", className)} />;
 }
 
 /** The button with a tip that an event concerns, if any. */

@@ -60,7 +60,7 @@ export async function runVideoExport(store: Store, job: PanelVideoJob, env?: Vid
   const use = env ?? pageExportEnv((ctx) => new KaraokeRenderer(ctx), exportFonts, job.pause);
   const karaokeLr = isKaraokeLr(project.audioTrack, stemsReady, job.channels);
   use.pause?.();
-  const loud = await quietPage({ hold: job.hold, context: stemMixer.ctx });
+  const restore = await quietPage({ hold: job.hold, context: stemMixer.ctx });
   try {
     const mix = usesStemMix(project.audioTrack, stemsReady)
       ? await stemMixer.mixdown(project.vocals.level, project.vocals.mutes, karaokeLr)
@@ -70,7 +70,7 @@ export async function runVideoExport(store: Store, job: PanelVideoJob, env?: Vid
       settings: job.settings, onProgress: job.onProgress, signal: job.signal,
     }, { ...use, pause: undefined });
   } finally {
-    loud();
+    restore();
   }
 }
 
