@@ -11,7 +11,18 @@ const bottom = await waitFor('the editor', () => byTestId('editor-bottom'), 2000
 const box = (e) => e.getBoundingClientRect();
 const toasts = () => [...document.querySelectorAll('[data-sonner-toast]')];
 const aligned = await waitFor('the alignment\'s toast', () => toasts().find((t) => /^Aligned \d+ lines/.test(t.textContent)), 300000);
-await sleep(500); // its entrance
+// Its entrance slides it up: read it once it has come to rest (on a slow
+// machine the slide takes longer than its nominal 400 ms).
+const still = async (e) => {
+  let last = '';
+  for (let waited = 0; waited < 10000; waited += 250) {
+    const now = JSON.stringify(box(e).toJSON());
+    if (now === last && e.dataset.mounted === 'true') return;
+    last = now;
+    await sleep(250);
+  }
+};
+await still(aligned);
 const clear = (t) => box(t).bottom <= box(bottom).top - 8 && Math.abs((box(t).left + box(t).right) / 2 - innerWidth / 2) <= 2;
 check('the toast is centred above the timeline, not over its lanes', clear(aligned),
   { toast: box(aligned).toJSON(), timelineTop: box(bottom).top, window: innerWidth });

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -118,7 +119,15 @@ int run(int argc, char** argv) {
     return 101;
   }
   vnk_shell::startup_mark("application built");
-  return (*shell)->run(cli.program, cli.documents);
+  const int status = (*shell)->run(cli.program, cli.documents);
+  // Jobs still running (a separation, an export's write) hold the shell and
+  // the engine; tearing either down under them would crash on the way out.
+  // The process ends here instead, with its output flushed, as if killed
+  // after everything it said was said.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace vnk_lib

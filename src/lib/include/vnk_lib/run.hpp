@@ -9,7 +9,9 @@
 
 namespace vnk_lib {
 
-// argv as given to main. Returns the process's exit status.
+// argv as given to main. Once the application has run, the process ends
+// there with its exit status (jobs still running are not waited for);
+// returns the status only when the application could not be built.
 int run(int argc, char** argv);
 
 }  // namespace vnk_lib
