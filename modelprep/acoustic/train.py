@@ -9,7 +9,7 @@ words, often right after the word before; the aligner then starts the next
 word at the middle of the blank that is left, up to half the gap early. So
 "|" is taught to mean "silence just before a word starts": frames with
 known times are taught directly (cross-entropy) besides CTC: the last 0.8 s
-of silence before each sung word but the first is "|", other silence between
+(--lead-in) of silence before each sung word but the first is "|", other silence between
 and after words is blank, and a word's first two frames are its first phone.
 A network that sees about a second either way can tell that locally. Before
 the first word CTC wants blank where the frames look like any other lead-in,
@@ -41,7 +41,7 @@ from khmer_voice import BLANK, RATE, SEPARATOR  # noqa: E402
 
 IGNORE = -100
 MARGIN = 320  # samples kept clear of a word's edges when labelling silence
-LEAD_IN = 12800  # samples of silence before a word that are "|"
+LEAD_IN = [12800]  # samples of silence before a word that are "|" (--lead-in)
 
 
 class Voices(torch.utils.data.IterableDataset):
@@ -121,7 +121,7 @@ def frame_labels(frames, ids, spans):
     for end, start in zip(ends, starts):
         silence = (centre >= end + MARGIN) & (centre <= start - MARGIN)
         lab[silence] = BLANK
-        lab[silence & (centre >= start - LEAD_IN)] = SEPARATOR
+        lab[silence & (centre >= start - LEAD_IN[0])] = SEPARATOR
     for (start, end), phone in zip(spans, first_phones(ids)):
         lab[(centre >= start) & (centre < min(start + 2 * model.HOP, end))] = phone
     return lab
@@ -190,9 +190,11 @@ def main():
     ap.add_argument("--real", default="", help="prefix of real_bank.py's banks: real recordings as backing")
     ap.add_argument("--longest-rest", type=float, default=6.0, help="seconds")
     ap.add_argument("--frame-weight", type=float, default=0.5, help="weight of the per-frame cross-entropy")
+    ap.add_argument("--lead-in", type=float, default=0.8, help="seconds of silence before a word taught as \"|\"")
     a = ap.parse_args()
     torch.set_num_threads(a.threads)
     REST_SECONDS[1] = a.longest_rest
+    LEAD_IN[0] = int(a.lead_in * RATE)
     torch.manual_seed(0)
     os.makedirs(a.out, exist_ok=True)
 
