@@ -1,5 +1,6 @@
-// The loudness meter: measured on every display frame from the song's 16 kHz
-// samples before the playhead, drawn only when its picture changes.
+// The loudness meter: measured on every display frame of the clock's loop
+// from the song's 16 kHz samples before the playhead (so it rests while the
+// clock is held), drawn only when its picture changes.
 import { useEffect, useRef } from "react";
 import { useAtomValue } from "jotai";
 import { analysis } from "@/lib/model/editor";
@@ -30,10 +31,8 @@ export function LoudnessMeter({ clock }: { clock: PlaybackClock }) {
     });
     observer.observe(el);
     let shown = "";
-    let frame = 0;
-    const tick = (now: number) => {
-      frame = requestAnimationFrame(tick);
-      meter.update(!clock.paused && pcm ? levelAt(pcm, clock.time()) : FLOOR_DB, now / 1000);
+    const tick = () => {
+      meter.update(!clock.paused && pcm ? levelAt(pcm, clock.time()) : FLOOR_DB, performance.now() / 1000);
       const key = `${meter.level.toFixed(2)} ${meter.peak.toFixed(2)}`;
       if (key === shown && !size.changed) return;
       shown = key;
@@ -49,9 +48,9 @@ export function LoudnessMeter({ clock }: { clock: PlaybackClock }) {
       ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
       drawMeter(ctx, width, height, meter.level, meter.peak);
     };
-    frame = requestAnimationFrame(tick);
+    const stop = clock.everyFrame(tick);
     return () => {
-      cancelAnimationFrame(frame);
+      stop();
       observer.disconnect();
     };
   }, [clock, pcm]);

@@ -102,6 +102,32 @@ describe("PlaybackClock hold", () => {
   });
 });
 
+describe("PlaybackClock every frame", () => {
+  it("calls back on every frame of the loop, clean or not, none while held, and stops when removed", () => {
+    const { clock, frames, media } = fakeClock();
+    const draw = vi.fn();
+    const each = vi.fn();
+    clock.subscribe(draw);
+    const remove = clock.everyFrame(each);
+    frames.run();
+    frames.run();
+    frames.run();
+    expect([draw.mock.calls.length, each.mock.calls.length]).toEqual([1, 3]);
+    const release = clock.hold();
+    frames.run();
+    media.currentTime = 3;
+    frames.run();
+    expect(each).toHaveBeenCalledTimes(3);
+    release();
+    frames.run();
+    expect([draw.mock.calls.length, each.mock.calls.length]).toEqual([2, 4]);
+    remove();
+    frames.run();
+    expect(each).toHaveBeenCalledTimes(4);
+    expect(frames.pending).toBe(1);
+  });
+});
+
 describe("PlaybackClock element", () => {
   it.each([
     ["within", 100, 12, 12],

@@ -2,7 +2,8 @@
 // song's media element or the stem mixer (both offer the same members) and
 // runs one animation-frame loop that calls its subscribers with the time only
 // when the time moved or something asked for a redraw, so a paused editor
-// draws nothing. Time-driven views draw from here, not from page state. While
+// draws nothing (views that animate on their own take every frame of the same
+// loop). Time-driven views draw from here, not from page state. While
 // held (a video export running), the loop asks for no frames at all.
 
 /** What the clock can drive: a media element or the `StemMixer`. */
@@ -27,6 +28,7 @@ export class PlaybackClock {
   private attached: ClockElement | null = null;
   private videoElement: HTMLVideoElement | null = null;
   private readonly subscribers = new Set<ClockSubscriber>();
+  private readonly framers = new Set<() => void>();
   private dirty = true;
   private lastTime = -1;
   private running = false;
@@ -50,6 +52,19 @@ export class PlaybackClock {
     this.start();
     return () => {
       this.subscribers.delete(callback);
+    };
+  }
+
+  /**
+   * Calls back on every display frame the loop runs, whether or not the time
+   * moved (none while held): for views that animate on their own, such as a
+   * meter falling back after a pause.
+   */
+  everyFrame(callback: () => void): () => void {
+    this.framers.add(callback);
+    this.start();
+    return () => {
+      this.framers.delete(callback);
     };
   }
 
@@ -139,6 +154,7 @@ export class PlaybackClock {
       return;
     }
     this.schedule(this.frame);
+    for (const callback of [...this.framers]) callback();
     const t = this.time();
     if (!this.dirty && t === this.lastTime) return;
     this.dirty = false;
