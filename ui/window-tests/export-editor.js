@@ -188,4 +188,6 @@ for (const [path, list] of Object.entries(runs)) {
   const name = path.startsWith('alone') ? 'Alone' : 'Bench';
   check(`${path}: the file is "${name}-landscape-1080p.mp4" with every frame`, list.every((r, i) =>
     new RegExp(`^${name}-landscape-1080p( \\(\\d+\\))?\\.mp4$`).test(r.shown.name) && r.t.frames === frames), list.map((r) => [r.shown, r.t.frames]));
+  // From the editor the frames are drawn by frame workers, not the page's thread.
+  if (!path.startsWith('alone')) check(`${path}: frame workers drew the frames`, list.every((r) => r.t.workers >= 1), list.map((r) => r.t.workers));
 }

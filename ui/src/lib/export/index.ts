@@ -1,6 +1,7 @@
 // The video export: its settings and their numbers, the codecs offered,
 // `ExportPipeline` (frames drawn, encoded and multiplexed with the sound),
-// and the flow that saves the file into Downloads.
+// frame workers drawing frames side by side, and the flow that saves the
+// file into Downloads.
 export * from "./settings";
 export { supportedCodecs, keepCodec, type CanEncodeVideo } from "./codecs";
 export {
@@ -9,4 +10,5 @@ export {
 } from "./pipeline";
 export { pickAudioCodec, planSongAudio, type SongAudioPlan, type CanEncodeAudio } from "./audio-track";
 export { exportVideo, videoExportError, videoFileName, type VideoExportRequest, type VideoExportEnv, type VideoExportResult } from "./export-video";
-export { pageExportEnv, latestExportTimings } from "./page-env";
+export { pageExportEnv, latestExportTimings, frameWorkerCount, workerFaces, pageFrameWorker } from "./page-env";
+export { FrameWorkers, workerScene, type FramePort, type FrameWorkerStart, type WorkerFace } from "./frame-workers";

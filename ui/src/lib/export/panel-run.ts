@@ -3,7 +3,8 @@
 // offline mixdown) and the audio file export, both from the shared cells.
 // While the video export runs the editor stands still: its clock asks for
 // no display frames and the stem mixer's (paused) audio context is
-// suspended, so the frame loop has the page and the machine to itself.
+// suspended, so the frame loop has the page and the machine to itself; the
+// frames are drawn by frame workers beside it.
 import type { AudioAnalysis } from "../audio/analysis-types";
 import { exportAudioFile, type AudioExportFormat, type AudioExportResult, type AudioExportSource } from "../audio/export-audio";
 import { pageAudioExportEnv } from "../audio/export-env";
@@ -13,7 +14,7 @@ import type { Store } from "../model/editor";
 import { KaraokeRenderer } from "../render/renderer";
 import { exportVideo, type VideoExportEnv, type VideoExportResult } from "./export-video";
 import { exportFonts } from "./fonts";
-import { pageExportEnv } from "./page-env";
+import { frameWorkerCount, pageExportEnv } from "./page-env";
 import { isKaraokeLr, usesStemMix, type ChannelChoice } from "./panel-state";
 import type { ExportSettings } from "./settings";
 
@@ -57,7 +58,7 @@ export async function runVideoExport(store: Store, job: PanelVideoJob, env?: Vid
   const media = store.get(cells.mediaBlob);
   if (!project || !analysis || !media) throw new Error(NO_SONG);
   const stemsReady = store.get(cells.stemsReady);
-  const use = env ?? pageExportEnv((ctx) => new KaraokeRenderer(ctx), exportFonts, job.pause);
+  const use = env ?? pageExportEnv((ctx) => new KaraokeRenderer(ctx), exportFonts, job.pause, frameWorkerCount());
   const karaokeLr = isKaraokeLr(project.audioTrack, stemsReady, job.channels);
   use.pause?.();
   const restore = await quietPage({ hold: job.hold, context: stemMixer.ctx });

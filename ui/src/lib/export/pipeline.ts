@@ -5,7 +5,9 @@
 // room kept for it at the start, so the packets are written as they come
 // rather than held until the end. The whole sound track goes in first (the
 // muxer interleaves it with the frames as they come), so the frame loop has
-// the page to itself.
+// the page to itself. Where the page offers frame workers (and the video
+// is not the song's own), they draw the frames side by side and the page's
+// thread only feeds the encoder; if they cannot start, the page draws.
 import {
   ALL_FORMATS, BlobSource, CanvasSink, Input, Mp4OutputFormat, Output, Quality, VideoSample,
   VideoSampleSource, WebMOutputFormat, type InputVideoTrack, type VideoCodec,
@@ -18,6 +20,7 @@ import type { Project, Style } from "../model/schema";
 import type { Scene } from "../render/frame";
 import { mixFeed, planSongAudio, songFeed, type AudioFeed, type CanEncodeAudio } from "./audio-track";
 import { feedFrames, yieldToPage } from "./frames";
+import { FrameWorkers, workerScene, type FramePort, type WorkerFace } from "./frame-workers";
 import { memoryTarget } from "./memory-target";
 import {
   CONTAINER_AUDIO_CODECS, EXPORT_CANCELLED, frameCount, frameSize, KEY_FRAME_SECONDS, MIME_TYPES, quantizerFor,
@@ -56,6 +59,8 @@ export interface ExportTimings {
   audio: number;
   /** The whole frame loop, from the first frame drawn to the last one added. */
   loop: number;
+  /** The frame workers that drew the frames (0: the page's thread drew them). */
+  workers: number;
   finalize: number;
   frames: number;
   total: number;
@@ -70,6 +75,8 @@ export interface ExportPipelineEnv {
   canEncodeAudio?: CanEncodeAudio;
   /** Decodes the song for a sound track encoded again; the page's decoder when absent. */
   decodeAudio?: (media: Blob) => Promise<SampleBuffer>;
+  /** Workers to draw the frames in: how many, how to start one, and the faces they add. */
+  frameWorkers?: { count: number; make(): FramePort<VideoFrame>; faces(): WorkerFace[] };
 }
 
 export const cancelledError = (): Error => new DOMException(EXPORT_CANCELLED, "AbortError");
@@ -83,7 +90,7 @@ export function videoQuality(settings: Pick<ExportSettings, "codec" | "quality">
 }
 
 export class ExportPipeline {
-  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, pause: 0, audio: 0, loop: 0, finalize: 0, frames: 0, total: 0 };
+  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, pause: 0, audio: 0, loop: 0, workers: 0, finalize: 0, frames: 0, total: 0 };
 
   constructor(private readonly env: ExportPipelineEnv) {}
 
@@ -98,26 +105,27 @@ export class ExportPipeline {
     const format = settings.container === "mp4" ? new Mp4OutputFormat({ fastStart: "reserve" }) : new WebMOutputFormat();
     const { target, parts } = memoryTarget();
     const output = new Output({ format, target });
+    let workers: Promise<FrameWorkers | null> = Promise.resolve(null);
     try {
       const songAudio = req.mix ? null : await input.getPrimaryAudioTrack();
       const songVideo = project.mode === "video" && style.background.useMedia ? await input.getPrimaryVideoTrack() : null;
 
-      const canvas = new OffscreenCanvas(size.width, size.height);
-      const ctx = canvas.getContext("2d", { alpha: false })!;
-      const drawer = this.env.makeDrawer(ctx);
-      for (const [font, sample] of this.env.fontsFor(style)) await this.env.ensureFonts(font, sample);
-      drawer.set({
+      const scene: Scene = {
         width: size.width, height: size.height, style, lines: project.lines, title: project.title, artist: project.artist,
         duration, analysis, image: req.image, mode: project.mode,
-      });
-
+      };
+      const fonts = this.env.fontsFor(style);
+      for (const [font, sample] of fonts) await this.env.ensureFonts(font, sample);
+      const count = frameCount(duration, settings.fps);
+      // The workers start (and load their faces) while the sound track is encoded.
+      if (!songVideo) workers = this.startWorkers(scene, fonts, count, settings.fps);
       const video = new VideoSampleSource({
         codec: settings.codec as VideoCodec,
         quality: videoQuality(settings, size),
         keyFrameInterval: KEY_FRAME_SECONDS,
         fullCodecString: videoCodecString(settings.codec, size, settings.fps, this.env.userAgent) ?? undefined,
       });
-      output.addVideoTrack(video, { frameRate: settings.fps, maximumPacketCount: frameCount(duration, settings.fps) });
+      output.addVideoTrack(video, { frameRate: settings.fps, maximumPacketCount: count });
       const codecs = req.audioCodecs ?? CONTAINER_AUDIO_CODECS[settings.container];
       let audio: AudioFeed | null = null;
       if (req.mix) audio = await mixFeed(output, req.mix, codecs, this.env.canEncodeAudio);
@@ -130,7 +138,9 @@ export class ExportPipeline {
       const sounding = performance.now();
       if (audio) await audio(signal);
       this.timings.audio = performance.now() - sounding;
-      await this.feedVideo(req, canvas, drawer, video, songVideo, size, signal);
+      const pool = await workers;
+      this.timings.workers = pool?.size ?? 0;
+      await this.feedVideo(req, scene, pool, video, songVideo, size, signal);
       if (signal.aborted) throw cancelledError();
       const finalizing = performance.now();
       await output.finalize();
@@ -139,6 +149,8 @@ export class ExportPipeline {
       if (output.state !== "finalized" && output.state !== "canceled") await output.cancel().catch(() => {});
       throw err;
     } finally {
+      // The workers stop however the run ends (also when it fails while they start).
+      void workers.then((pool) => pool?.close());
       input.dispose();
       this.timings.total = performance.now() - started;
     }
@@ -146,33 +158,63 @@ export class ExportPipeline {
     return parts.toBlob(MIME_TYPES[settings.container]);
   }
 
+  /** The frame workers on this scene, or null where the page offers none or they fail to start. */
+  private async startWorkers(scene: Scene, fonts: [string, string?][], count: number, fps: number): Promise<FrameWorkers | null> {
+    const spec = this.env.frameWorkers;
+    if (!spec || spec.count < 1 || typeof VideoFrame === "undefined") return null;
+    try {
+      return await FrameWorkers.start(spec.make, spec.count, { kind: "start", scene: await workerScene(scene), fonts, faces: spec.faces() }, count, fps);
+    } catch {
+      return null;
+    }
+  }
+
+  /** A turn of the page between frames, timed. */
+  private readonly pause = async (): Promise<void> => {
+    const at = performance.now();
+    await yieldToPage();
+    this.timings.pause += performance.now() - at;
+  };
+
   private async feedVideo(
-    req: ExportRequest, canvas: OffscreenCanvas, drawer: FrameDrawer, source: VideoSampleSource,
+    req: ExportRequest, scene: Scene, pool: FrameWorkers | null, source: VideoSampleSource,
     songVideo: InputVideoTrack | null, size: FrameSize, signal: AbortSignal,
   ): Promise<void> {
     const { fps } = req.settings;
     const count = frameCount(req.analysis.duration, fps);
+    const t = this.timings;
+    // The page draws the frames itself when no workers do.
+    let canvas: OffscreenCanvas | null = null;
+    let drawer: FrameDrawer | null = null;
+    if (!pool) {
+      canvas = new OffscreenCanvas(size.width, size.height);
+      drawer = this.env.makeDrawer(canvas.getContext("2d", { alpha: false })!);
+      drawer.set(scene);
+    }
     const levels = emptyLevels();
     const frames = songVideo ? videoFrames(songVideo, size, count, fps) : null;
-    const t = this.timings;
+    let drawn: VideoFrame | null = null;
     const started = performance.now();
     try {
       const done = await feedFrames({
-        count, fps, signal, onProgress: req.onProgress,
-        pause: async () => {
-          const at = performance.now();
-          await yieldToPage();
-          t.pause += performance.now() - at;
-        },
-        draw: async (time) => {
+        count, fps, signal, onProgress: req.onProgress, pause: this.pause,
+        draw: async (time, index) => {
+          if (pool) {
+            const at = performance.now();
+            pool.askUpTo(index + 1 + pool.ahead);
+            drawn = await pool.frame(index);
+            t.draw += performance.now() - at;
+            return;
+          }
           const picture = frames ? ((await frames.next()).value ?? null) : null;
           const at = performance.now();
-          drawer.draw(time, levelsAt(req.analysis, time, levels), picture);
+          drawer!.draw(time, levelsAt(req.analysis, time, levels), picture);
           t.draw += performance.now() - at;
         },
         add: async (time, duration, keyFrame) => {
           const at = performance.now();
-          const sample = new VideoSample(canvas, { timestamp: time, duration });
+          const sample = drawn ? new VideoSample(drawn, { timestamp: time, duration }) : new VideoSample(canvas!, { timestamp: time, duration });
+          drawn = null;
           const copied = performance.now();
           t.copy += copied - at;
           try {
@@ -187,6 +229,7 @@ export class ExportPipeline {
       t.loop = performance.now() - started;
       if (done) source.close();
     } finally {
+      (drawn as VideoFrame | null)?.close();
       await frames?.return(undefined);
     }
   }
