@@ -160,10 +160,11 @@ export class ExportPipeline {
 
   /** The frame workers on this scene, or null where the page offers none or they fail to start. */
   private async startWorkers(scene: Scene, fonts: [string, string?][], count: number, fps: number): Promise<FrameWorkers | null> {
-    const spec = this.env.frameWorkers;
-    if (!spec || spec.count < 1 || typeof VideoFrame === "undefined") return null;
+    const offered = this.env.frameWorkers;
+    if (!offered || offered.count < 1 || typeof VideoFrame === "undefined") return null;
     try {
-      return await FrameWorkers.start(spec.make, spec.count, { kind: "start", scene: await workerScene(scene), fonts, faces: spec.faces() }, count, fps);
+      const start = { kind: "start", scene: await workerScene(scene), fonts, faces: offered.faces() } as const;
+      return await FrameWorkers.start(offered.make, offered.count, start, count, fps);
     } catch {
       return null;
     }
