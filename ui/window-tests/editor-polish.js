@@ -12,20 +12,26 @@ const box = (e) => e.getBoundingClientRect();
 const toasts = () => [...document.querySelectorAll('[data-sonner-toast]')];
 const aligned = await waitFor('the alignment\'s toast', () => toasts().find((t) => /^Aligned \d+ lines/.test(t.textContent)), 300000);
 // Its entrance slides it up: read it once it has come to rest (on a slow
-// machine the slide takes longer than its nominal 400 ms).
-const still = async (e) => {
+// machine the slide takes longer than its nominal 400 ms). A toast on its way
+// out slides down again, so a box read after its time is up says nothing of
+// where toasts rest; the toaster's own edge (where the front toast's bottom
+// sits) says that always.
+const atRest = async (e) => {
   let last = '';
-  for (let waited = 0; waited < 10000; waited += 250) {
+  for (let waited = 0; waited < 10000 && e.dataset.removed !== 'true'; waited += 250) {
     const now = JSON.stringify(box(e).toJSON());
-    if (now === last && e.dataset.mounted === 'true') return;
+    if (now === last && e.dataset.mounted === 'true') return box(e);
     last = now;
     await sleep(250);
   }
+  return null;
 };
-await still(aligned);
-const clear = (t) => box(t).bottom <= box(bottom).top - 8 && Math.abs((box(t).left + box(t).right) / 2 - innerWidth / 2) <= 2;
-check('the toast is centred above the timeline, not over its lanes', clear(aligned),
-  { toast: box(aligned).toJSON(), timelineTop: box(bottom).top, window: innerWidth });
+const rest = await atRest(aligned);
+const toaster = aligned.closest('[data-sonner-toaster]');
+const centred = (b) => Math.abs((b.left + b.right) / 2 - innerWidth / 2) <= 2;
+const clear = (b) => b.bottom <= box(bottom).top - 8 && centred(b);
+check('the toast is centred above the timeline, not over its lanes', clear(box(toaster)) && (rest === null || clear(rest)),
+  { toaster: box(toaster).toJSON(), toast: rest?.toJSON() ?? 'gone before it came to rest', timelineTop: box(bottom).top, window: innerWidth });
 await screenshot('editor-polish-toast.png');
 
 // A taller timeline: toasts rise with it (what the toaster's offset reads).
