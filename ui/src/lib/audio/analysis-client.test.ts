@@ -16,7 +16,9 @@ function fakeWorkers(...answers: Answer[]) {
       onmessage: null,
       onerror: null,
       postMessage(input, transfer) {
-        log.push(input instanceof Blob ? `post file ${input.size}` : `post samples ${input.samples.length}@${input.rate} (${transfer?.length ?? 0} transferred)`);
+        log.push(input instanceof Blob ? `post file ${input.size}`
+          : input instanceof ArrayBuffer ? `post bytes ${input.byteLength} (${transfer?.length ?? 0} transferred)`
+          : `post samples ${input.samples.length}@${input.rate} (${transfer?.length ?? 0} transferred)`);
         queueMicrotask(() => {
           if ("reply" in answer) worker.onmessage?.(new MessageEvent("message", { data: answer.reply }));
           else worker.onerror?.(new ErrorEvent("error", { message: answer.crash }));
@@ -37,19 +39,19 @@ const file = () => new Blob([new Uint8Array(5)]);
 
 describe("analyseWith", () => {
   it.each<[string, Answer[], (() => Promise<MonoSong>) | null, { value: AudioAnalysis } | { error: string }, string[], string?]>([
-    ["an analysis", [ok], null, { value: analysis }, ["post file 5", "terminate"]],
+    ["an analysis", [ok], null, { value: analysis }, ["post bytes 5 (1 transferred)", "terminate"]],
     ["no audio track, without a second try", [fails("This file has no audio track")], null,
-      { error: "This file has no audio track" }, ["post file 5", "terminate"]],
+      { error: "This file has no audio track" }, ["post bytes 5 (1 transferred)", "terminate"]],
     ["a codec nothing here decodes, without a second try", [fails("Cannot decode ac3 audio")], null,
-      { error: "Cannot decode ac3 audio" }, ["post file 5", "terminate"]],
+      { error: "Cannot decode ac3 audio" }, ["post bytes 5 (1 transferred)", "terminate"]],
     ["a script error whose fallback fails too", [{ crash: "SyntaxError: bad" }], async () => { throw new Error("EncodingError"); },
-      { error: "SyntaxError: bad" }, ["post file 5", "terminate"]],
+      { error: "SyntaxError: bad" }, ["post bytes 5 (1 transferred)", "terminate"]],
     ["a decoder failure: Web Audio decodes, a second worker analyses the samples", [fails("Decode error"), ok], async () => song,
-      { value: analysis }, ["post file 5", "terminate", "post samples 3@44100 (1 transferred)", "terminate"]],
+      { value: analysis }, ["post bytes 5 (1 transferred)", "terminate", "post samples 3@44100 (1 transferred)", "terminate"]],
     ["a decoder failure with the bytes handed back: Web Audio decodes those, not the file", [fails("Decode error", new ArrayBuffer(7)), ok],
-      async () => song, { value: analysis }, ["post file 5", "terminate", "post samples 3@44100 (1 transferred)", "terminate"], "bytes 7"],
+      async () => song, { value: analysis }, ["post bytes 5 (1 transferred)", "terminate", "post samples 3@44100 (1 transferred)", "terminate"], "bytes 7"],
     ["a decoder failure Web Audio cannot mend keeps the worker's error", [fails("Decode error")], async () => { throw new Error("EncodingError"); },
-      { error: "Decode error" }, ["post file 5", "terminate"]],
+      { error: "Decode error" }, ["post bytes 5 (1 transferred)", "terminate"]],
   ])("%s", async (_, answers, fallback, want, log, decoded = "file 5") => {
     const workers = fakeWorkers(...answers);
     let tried = 0;
@@ -63,6 +65,12 @@ describe("analyseWith", () => {
     else await expect(run).rejects.toThrow(want.error);
     expect(workers.log).toEqual(log);
     expect(tried).toBe(fallback ? 1 : 0);
+  });
+
+  it("hands the worker the file itself where the page does not read it", async () => {
+    const workers = fakeWorkers(ok);
+    await expect(analyseWith(file(), workers.start, undefined, async (f) => f)).resolves.toBe(analysis);
+    expect(workers.log).toEqual(["post file 5", "terminate"]);
   });
 
   it("starts one worker per call", async () => {

@@ -1,27 +1,35 @@
 // `analyseAudio`: analyses one song file in a fresh module worker, which
 // ends with its one answer. Nothing is cached; analyses may run side by side.
+// The page reads the file and hands the worker its bytes: read from the
+// worker, a stored song's reads waited while the page drew the editor (a
+// 5-minute WAV's first opening took about 0.6 s longer).
 //
 // When the worker's decoder fails on a track it claimed to read (WebKitGTK's
 // WebCodecs fails on MP3 and FLAC with "Decode error"), the page decodes the
 // file with Web Audio instead and a second worker analyses those samples; if
 // that fails too, the worker's own error stands. The worker hands back the
-// bytes it read, so the file is read once.
+// bytes, so the file is read once.
 import type { AudioAnalysis } from "./analysis-types";
 import type { AnalysisReply } from "./analysis-run";
 import type { MonoSong } from "./decode-mono";
 import { isVerdict } from "./no-audio";
+import { WHOLE_READ_LIMIT } from "./decoded";
+import { readBlob } from "./read-blob";
 import { decodeWithWebAudio, withFallback } from "./web-audio-decode";
+
+/** The file's bytes, read by the page; a file too large to read whole goes to the worker as it is. */
+const readOnPage = (file: Blob): Promise<Blob | ArrayBuffer> => (file.size <= WHOLE_READ_LIMIT ? readBlob(file) : Promise.resolve(file));
 
 /** What `analyseAudio` needs of a worker (a real `Worker`, or a stand-in in tests). */
 export interface AnalysisWorker {
   onmessage: ((event: MessageEvent<AnalysisReply>) => void) | null;
   onerror: ((event: ErrorEvent) => void) | null;
-  postMessage(input: Blob | MonoSong, transfer?: Transferable[]): void;
+  postMessage(input: Blob | ArrayBuffer | MonoSong, transfer?: Transferable[]): void;
   terminate(): void;
 }
 
 /** Runs one worker on `input`; `handedBack` receives the bytes a failed worker read. */
-function runWorker(input: Blob | MonoSong, start: () => AnalysisWorker, handedBack?: (bytes: ArrayBuffer) => void): Promise<AudioAnalysis> {
+function runWorker(input: Blob | ArrayBuffer | MonoSong, start: () => AnalysisWorker, handedBack?: (bytes: ArrayBuffer) => void): Promise<AudioAnalysis> {
   return new Promise((resolve, reject) => {
     const worker = start();
     worker.onmessage = (event) => {
@@ -37,16 +45,18 @@ function runWorker(input: Blob | MonoSong, start: () => AnalysisWorker, handedBa
       reject(new Error(event.message || "The analysis worker failed"));
     };
     if (input instanceof Blob) worker.postMessage(input);
+    else if (input instanceof ArrayBuffer) worker.postMessage(input, [input]);
     else worker.postMessage(input, [input.samples.buffer]);
   });
 }
 
 export function analyseWith(
   file: Blob, start: () => AnalysisWorker, fallback: (file: Blob | ArrayBuffer) => Promise<MonoSong> = monoWithWebAudio,
+  read: (file: Blob) => Promise<Blob | ArrayBuffer> = readOnPage,
 ): Promise<AudioAnalysis> {
   let bytes: ArrayBuffer | undefined;
   return withFallback(
-    () => runWorker(file, start, (b) => (bytes = b)),
+    async () => runWorker(await read(file), start, (b) => (bytes = b)),
     async () => runWorker(await fallback(bytes ?? file), start),
     isVerdict,
   );

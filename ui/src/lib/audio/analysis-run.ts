@@ -21,12 +21,15 @@ export function transferables(a: AudioAnalysis): ArrayBuffer[] {
   return [a.bars, a.bass, a.kick, a.shake, a.strikes, a.peaks, a.pcm16k].map((x) => x.buffer as ArrayBuffer);
 }
 
-/** Analyses a song file, or a song already decoded to mono samples. */
-export async function runAnalysis(input: Blob | MonoSong): Promise<{ reply: AnalysisReply; transfer: ArrayBuffer[] }> {
+/** Analyses a song file, its bytes, or a song already decoded to mono samples. */
+export async function runAnalysis(input: Blob | ArrayBuffer | MonoSong): Promise<{ reply: AnalysisReply; transfer: ArrayBuffer[] }> {
   let bytes: ArrayBuffer | undefined;
   try {
     let song: MonoSong;
-    if (input instanceof Blob) {
+    if (input instanceof ArrayBuffer) {
+      bytes = input;
+      song = await decodeMono(bytes);
+    } else if (input instanceof Blob) {
       if (input.size <= WHOLE_READ_LIMIT) bytes = await readBlob(input);
       song = await decodeMono(bytes ?? input);
     } else {

@@ -3,7 +3,7 @@
 import { runAnalysis } from "./analysis-run";
 import type { MonoSong } from "./decode-mono";
 
-self.onmessage = async (event: MessageEvent<Blob | MonoSong>) => {
+self.onmessage = async (event: MessageEvent<Blob | ArrayBuffer | MonoSong>) => {
   const { reply, transfer } = await runAnalysis(event.data);
   self.postMessage(reply, { transfer });
 };

@@ -42,6 +42,22 @@ describe("runAnalysis (the worker's request)", () => {
     expect(stereo.reply.analysis).toEqual(mono.reply.analysis);
   });
 
+  it("gives a file's bytes (read by the page) the file's own analysis", async () => {
+    const file = wavFile([thumps(3, 22050, 0.4)], 22050);
+    const fromFile = await runAnalysis(file);
+    const fromBytes = await runAnalysis(await file.arrayBuffer());
+    if (!fromFile.reply.ok || !fromBytes.reply.ok) throw new Error("analysis failed");
+    expect(fromBytes.reply.analysis).toEqual(fromFile.reply.analysis);
+  });
+
+  it("hands back bytes it was given when their decoding fails", async () => {
+    const bytes = new Uint8Array(4000).fill(7).buffer;
+    const { reply, transfer } = await runAnalysis(bytes);
+    expect(reply.ok).toBe(false);
+    if (reply.ok) return;
+    expect([reply.bytes, transfer]).toEqual([bytes, [bytes]]);
+  });
+
   it("gives an 8 kHz file every sample twice in pcm16k", async () => {
     const x = tone(1, 8000, 330);
     const { reply } = await runAnalysis(wavFile([x], 8000));
