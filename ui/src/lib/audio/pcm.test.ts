@@ -160,6 +160,8 @@ function waveBytes(shape: WaveShape): Uint8Array<ArrayBuffer> {
 describe("a WAVE file in memory, read in place", () => {
   it.each<[string, WaveShape]>([
     ["16-bit stereo", { tag: 1, bits: 16, channels: 2, frames: 5000 }],
+    ["16-bit mono", { tag: 1, bits: 16, channels: 1, frames: 5000 }],
+    ["16-bit, four channels (the first two mixed)", { tag: 1, bits: 16, channels: 4, frames: 2500 }],
     ["8-bit mono after an odd-sized chunk", { tag: 1, bits: 8, channels: 1, frames: 3000, extra: 7 }],
     ["24-bit stereo, cut short in a frame", { tag: 1, bits: 24, channels: 2, frames: 4100, cut: 5 }],
     ["32-bit integers, extensible", { tag: 0xfffe, bits: 32, channels: 2, frames: 2500 }],

@@ -110,6 +110,9 @@ export function monoInto(values: Float32Array, frames: number, channels: number,
 export function monoOfPcm(data: Uint8Array, format: PcmFormat, channels: number): Float32Array {
   const block = format.bytes * channels;
   const frames = Math.floor(data.length / block);
+  if (format.bytes === 2 && format.little && format.read === "int" && data.byteOffset % 2 === 0) {
+    return monoOfS16(new Int16Array(data.buffer, data.byteOffset, frames * channels), frames, channels);
+  }
   const out = new Float32Array(frames);
   const piece = 1 << 16;
   const scratch = new Float32Array(Math.min(frames, piece) * channels);
@@ -118,6 +121,21 @@ export function monoOfPcm(data: Uint8Array, format: PcmFormat, channels: number)
     pcmValues(data.subarray(first * block, (first + n) * block), format, n * channels, scratch);
     monoInto(scratch, n, channels, out, first);
   }
+  return out;
+}
+
+/**
+ * The mono mix of 16-bit frames in one loop (most songs' WAVE files): the
+ * values `monoInto` gives, since a/32768/2 + b/32768/2 and (a + b)/65536 are
+ * both exact before the one rounding to 32 bits.
+ */
+function monoOfS16(values: Int16Array, frames: number, channels: number): Float32Array {
+  const out = new Float32Array(frames);
+  if (channels === 1) {
+    for (let i = 0; i < frames; i++) out[i] = values[i]! / 32768;
+    return out;
+  }
+  for (let i = 0, at = 0; i < frames; i++, at += channels) out[i] = (values[at]! + values[at + 1]!) / 65536;
   return out;
 }
 
