@@ -4,10 +4,11 @@ import { Toaster } from "sonner";
 import { TooltipProvider } from "@/components/ui/tooltip";
 import { AppShell } from "@/components/app/AppShell";
 import { Home } from "@/routes/Home";
+import { loadEditor, loadGallery, loadRendererPreview } from "@/routes/screens";
 
-const Editor = lazy(() => import("@/routes/Editor"));
-const Gallery = lazy(() => import("@/routes/Gallery"));
-const RendererPreview = lazy(() => import("@/routes/RendererPreview"));
+const Editor = lazy(loadEditor);
+const Gallery = lazy(loadGallery);
+const RendererPreview = lazy(loadRendererPreview);
 
 const later = (screen: ReactNode) => <Suspense fallback={null}>{screen}</Suspense>;
 

@@ -8,9 +8,11 @@ import { openDatabase, run, type StoreName } from "@/lib/model/idb";
 import { AUTO_ALIGN_KEY, DATABASE_NAME, projectStore } from "@/lib/model/store";
 import { sampleProject } from "@/lib/model/fixtures";
 import { meterFill } from "@/components/home/StorageMeter";
+import { loadEditor } from "./screens";
 import { Home } from "./Home";
 
 vi.mock("sonner", () => ({ toast: { error: vi.fn(), success: vi.fn() }, Toaster: () => null }));
+vi.mock("./screens", () => ({ loadEditor: vi.fn(async () => ({})) }));
 
 const UNRECOGNISED = "Input has an unsupported or unrecognizable format.";
 const wav = (name = "Morning.Song.wav") => new File([wavFile([new Float32Array(8000)], 8000)], name, { type: "audio/wav" });
@@ -111,6 +113,14 @@ describe("home screen: projects", () => {
     const recent = () => [...screen.getByTestId("recent").querySelectorAll("a")].map((a) => a.textContent);
     expect(recent()).toEqual(Array.from({ length: 12 }, (_, i) => `Song ${19 - i}`));
     expect(screen.getByTestId("project-count").textContent).toBe("20");
+  });
+
+  it("fetches the editor once the projects are shown, not before", async () => {
+    vi.mocked(loadEditor).mockClear();
+    renderHome();
+    expect(loadEditor).not.toHaveBeenCalled();
+    await screen.findByTestId("project-count");
+    await waitFor(() => expect(loadEditor).toHaveBeenCalledTimes(1));
   });
 });
 

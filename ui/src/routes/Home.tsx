@@ -9,6 +9,7 @@ import { Sidebar } from "@/components/home/Sidebar";
 import { useOpenProject } from "@/components/app/use-open-project";
 import { showError } from "@/lib/app/notify";
 import { afterInteractive } from "@/lib/home/startup";
+import { loadEditor } from "@/routes/screens";
 import type { Project } from "@/lib/model/schema";
 
 type Card = typeof import("@/components/home/ProjectCard").ProjectCard;
@@ -41,6 +42,8 @@ export function Home() {
         if (!live) return;
         setCards({ Card: module.ProjectCard });
         setProjects(list);
+        // The editor is fetched and made ready while the user looks at the projects.
+        setTimeout(() => void loadEditor().catch(() => {}), 0);
       })
       .catch((err: unknown) => {
         if (!live) return;
