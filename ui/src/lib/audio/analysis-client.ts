@@ -13,12 +13,8 @@ import type { AudioAnalysis } from "./analysis-types";
 import type { AnalysisReply } from "./analysis-run";
 import type { MonoSong } from "./decode-mono";
 import { isVerdict } from "./no-audio";
-import { WHOLE_READ_LIMIT } from "./decoded";
-import { readBlob } from "./read-blob";
+import { bytesOrFile } from "./decoded";
 import { decodeWithWebAudio, withFallback } from "./web-audio-decode";
-
-/** The file's bytes, read by the page; a file too large to read whole goes to the worker as it is. */
-const readOnPage = (file: Blob): Promise<Blob | ArrayBuffer> => (file.size <= WHOLE_READ_LIMIT ? readBlob(file) : Promise.resolve(file));
 
 /** What `analyseAudio` needs of a worker (a real `Worker`, or a stand-in in tests). */
 export interface AnalysisWorker {
@@ -52,7 +48,7 @@ function runWorker(input: Blob | ArrayBuffer | MonoSong, start: () => AnalysisWo
 
 export function analyseWith(
   file: Blob, start: () => AnalysisWorker, fallback: (file: Blob | ArrayBuffer) => Promise<MonoSong> = monoWithWebAudio,
-  read: (file: Blob) => Promise<Blob | ArrayBuffer> = readOnPage,
+  read: (file: Blob) => Promise<Blob | ArrayBuffer> = bytesOrFile,
 ): Promise<AudioAnalysis> {
   let bytes: ArrayBuffer | undefined;
   return withFallback(

@@ -4,9 +4,8 @@
 import type { AudioAnalysis } from "./analysis-types";
 import { analyseSamples } from "./analyse";
 import { decodeMono, type MonoSong } from "./decode-mono";
-import { WHOLE_READ_LIMIT } from "./decoded";
+import { bytesOrFile } from "./decoded";
 import { isVerdict } from "./no-audio";
-import { readBlob } from "./read-blob";
 
 /**
  * The worker's answer. A failure that another decoder may mend (not one of
@@ -26,12 +25,10 @@ export async function runAnalysis(input: Blob | ArrayBuffer | MonoSong): Promise
   let bytes: ArrayBuffer | undefined;
   try {
     let song: MonoSong;
-    if (input instanceof ArrayBuffer) {
-      bytes = input;
-      song = await decodeMono(bytes);
-    } else if (input instanceof Blob) {
-      if (input.size <= WHOLE_READ_LIMIT) bytes = await readBlob(input);
-      song = await decodeMono(bytes ?? input);
+    if (input instanceof Blob || input instanceof ArrayBuffer) {
+      const got = await bytesOrFile(input);
+      if (got instanceof ArrayBuffer) bytes = got;
+      song = await decodeMono(got);
     } else {
       song = input;
     }

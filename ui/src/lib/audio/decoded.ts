@@ -37,10 +37,15 @@ export function interleaved(sample: AudioSample, scratch?: Float32Array<ArrayBuf
 /** The largest file read into memory whole; larger ones are read piece by piece. */
 export const WHOLE_READ_LIMIT = 512 * 2 ** 20;
 
+/** The bytes of `file` (or the bytes given), or the file itself where it is too large to read whole. */
+export async function bytesOrFile(file: Blob | ArrayBuffer): Promise<ArrayBuffer | Blob> {
+  return file instanceof Blob && file.size <= WHOLE_READ_LIMIT ? readBlob(file) : file;
+}
+
 /** The toolkit's source for `file` (or its bytes, read already). */
 export async function sourceOf(file: Blob | ArrayBuffer): Promise<Source> {
-  if (file instanceof ArrayBuffer) return new BufferSource(file);
-  return file.size <= WHOLE_READ_LIMIT ? new BufferSource(await readBlob(file)) : new BlobSource(file);
+  const got = await bytesOrFile(file);
+  return got instanceof Blob ? new BlobSource(got) : new BufferSource(got);
 }
 
 /**
