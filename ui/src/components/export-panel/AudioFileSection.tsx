@@ -2,6 +2,7 @@
 // with stems the vocals or the background), WAV or M4A, and "Export audio".
 import { useState } from "react";
 import { useAtomValue, useStore } from "jotai";
+import { flushSync } from "react-dom";
 import { toast } from "sonner";
 import { FieldRow, Section, Segmented } from "@/components/controls";
 import { Button } from "@/components/ui/button";
@@ -37,8 +38,9 @@ export function AudioFileSection({ clock, channels }: { clock: PlaybackClock; ch
     setProgress(0);
     try {
       const result = await runAudioExport(store, { source, format, channels, onProgress: setProgress, pause: () => clock.pause() });
-      // The button is back before the notice shows.
-      setProgress(null);
+      // The button is back before the notice shows (the toaster commits its
+      // notices at once, ahead of an update this callback left pending).
+      flushSync(() => setProgress(null));
       const notice = audioExportNotice(result);
       const { path } = result;
       toast.success(notice.title, {
@@ -46,7 +48,7 @@ export function AudioFileSection({ clock, channels }: { clock: PlaybackClock; ch
         action: path ? { label: revealLabel, onClick: () => void revealInFolder(path).catch(showError) } : undefined,
       });
     } catch (err) {
-      setProgress(null);
+      flushSync(() => setProgress(null));
       toast.error(audioExportError(err));
     }
   };
