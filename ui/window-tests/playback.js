@@ -3,7 +3,7 @@
 // long after the page has loaded.
 await sleep(3000);
 const audio = new AudioContext();
-await Promise.race([audio.resume(), sleep(3000)]);
+await Promise.race([audio.resume(), sleep(20000)]); // settles at once unless the machine is loaded
 check('an AudioContext runs without a user gesture', audio.state === 'running', audio.state);
 const start = audio.currentTime;
 await sleep(300);
@@ -21,9 +21,12 @@ wav.setUint32(24, rate, true); wav.setUint32(28, rate * 2, true); wav.setUint16(
 text(36, 'data'); wav.setUint32(40, samples * 2, true);
 for (let i = 0; i < samples; i++) wav.setInt16(44 + i * 2, Math.round(800 * Math.sin(i * 0.3)), true);
 const element = new Audio(URL.createObjectURL(new Blob([wav.buffer], { type: 'audio/wav' })));
+// play() settles once the media pipeline has started; on a loaded machine
+// that can take several seconds, so allow well beyond what a user would wait
+// for a first sound. A refusal (no user gesture) rejects at once.
 let played = null;
 try {
-  await Promise.race([element.play(), sleep(3000).then(() => { throw new Error('play() did not settle'); })]);
+  await Promise.race([element.play(), sleep(20000).then(() => { throw new Error('play() did not settle'); })]);
   played = 'playing';
 } catch (err) {
   played = String(err);
