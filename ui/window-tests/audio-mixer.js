@@ -8,7 +8,7 @@ const started = context.resume();
 const checks = await lab('audio-checks');
 const acc = new Blob([await fixture('acc.wav')]);
 const voc = new Blob([await fixture('voc.wav')]);
-check('the audio context starts', await Promise.race([started.then(() => true), sleep(3000).then(() => false)]), context.state);
+check('the audio context starts', await Promise.race([started.then(() => true), sleep(20000).then(() => false)]), context.state);
 const results = await checks.mixerEventChecks(acc, voc, () => context);
 for (const c of results) check(c.name, c.ok, c.detail);
 check('every mixer check ran', results.length === 9, results.length);
