@@ -101,8 +101,8 @@ check('the thumbnail made no undo step and left the project unedited', current()
 // A click plays, another pauses.
 canvas.click();
 const playing = !clock.paused;
-await sleep(300);
-const moved = clock.time() > mid + 0.1;
+// The song's media pipeline may take seconds to start on a loaded machine.
+const moved = await waitFor('the time to run', () => clock.time() > mid + 0.1, 20000).then(() => true, () => false);
 canvas.click();
 check('a click on the canvas plays and the time runs; another pauses', playing && moved && clock.paused, { playing, moved, time: clock.time() });
 

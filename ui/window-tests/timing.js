@@ -199,12 +199,15 @@ async function inGesture(fn) {
 }
 check('play is pressed in a gesture', await inGesture(() => A.stemMixer.play()));
 const playFrom = A.stemMixer.currentTime;
+const playAt = performance.now();
 await sleep(1200);
 const playedTo = A.stemMixer.currentTime;
 const wasPlaying = !A.stemMixer.paused;
+// A timer may wake late on a loaded machine: the mixer's time is held to the time that really passed.
+const passed = (performance.now() - playAt) / 1000;
 A.stemMixer.pause();
 figure('mixer time after 1.2 s of play', Number(playedTo.toFixed(3)));
-check('the mixer plays the stems and its time advances', wasPlaying && playedTo - playFrom > 0.5 && playedTo - playFrom < 2.5, { playFrom, playedTo });
+check('the mixer plays the stems and its time advances', wasPlaying && playedTo - playFrom > 0.5 && playedTo - playFrom < passed + 0.3, { playFrom, playedTo, passed });
 
 // The whole-song alignment on those vocals.
 notes.length = 0;
