@@ -28,6 +28,15 @@ for ext in mp4 webm; do
   awk -v l="$alen" 'BEGIN{exit !(l >= 9.9 && l <= 10.1)}' && ok "$ext: audio lasts 10 s ($alen)" || bad "$ext: audio lasts 10 s ± 0.1" "$alen"
 done
 
+# The H.264 video keeps near its level's bit rate ("High" at 1080p): the
+# engine's encoder, asked for the level's rate itself, gave this file about
+# six times it.
+level=$(cat "$dl/export-level-bitrate.txt" 2>/dev/null || echo 0)
+vrate=$(probe "$dl/Song-landscape-1080p.mp4" v:0 stream=bit_rate)
+awk -v r="$vrate" -v l="$level" 'BEGIN{exit !(l > 0 && r >= 0.5 * l && r <= 4 * l)}' &&
+  ok "mp4: video at $vrate bit/s, within half to four times the level's $level" ||
+  bad "mp4: video within half to four times the level's bit rate" "$vrate against $level"
+
 # MP4: the index (moov) comes before the media data (mdat).
 order=$(python3 - "$dl/Song-landscape-1080p.mp4" <<'PY'
 import struct, sys

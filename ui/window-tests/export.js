@@ -34,6 +34,8 @@ const speed = (label, r) => {
   figure(`export ${label}, ms per frame: frame copy`, per(t.copy));
   figure(`export ${label}, ms per frame: encoding (submit and wait)`, per(t.encode));
   figure(`export ${label}, ms: finalizing the file (muxing)`, +t.finalize.toFixed(1));
+  figure(`export ${label}, ms: measuring the encoder's bit rate first`, +t.probe.toFixed(1));
+  figure(`export ${label}, the encoder's bit rate over the one asked (measured first)`, +t.overshoot.toFixed(2));
 };
 
 let middle = null;
@@ -47,6 +49,9 @@ check('MP4 saved as Song-landscape-1080p.mp4, typed video/mp4', mp4.fileName ===
 check('300 frames drawn and encoded; progress 0 at the start, then after every sixth frame, ending at 1', mp4.timings.frames === 300 &&
   progress.length === 52 && progress[0] === 0 && progress[1] === 0 && progress[2] === 6 / 300 && progress.at(-1) === 1, { frames: mp4.timings.frames, n: progress.length });
 speed('1080p30 H.264 (default template)', mp4);
+check('the H.264 export measured the encoder\'s bit rate before it began', mp4.timings.probe > 0 && mp4.timings.overshoot >= 1, mp4.timings);
+// export.after.sh holds the file's video bit rate to the level's.
+await download('export-level-bitrate.txt', new TextEncoder().encode(String(x.videoBitrate('avc', { width: 1920, height: 1080 }, 'high'))));
 const frameBlob = middle && await middle;
 check('the middle frame was drawn', !!frameBlob && frameBlob.size > 20000, frameBlob && frameBlob.size);
 if (frameBlob) await download('artifact-export-frame.png', new Uint8Array(await frameBlob.arrayBuffer()));

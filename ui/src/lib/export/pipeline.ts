@@ -19,6 +19,7 @@ import type { SampleBuffer } from "../audio/samples";
 import type { Project, Style } from "../model/schema";
 import type { Scene } from "../render/frame";
 import { mixFeed, planSongAudio, songFeed, type AudioFeed, type CanEncodeAudio } from "./audio-track";
+import { compensatedBitrate, measureBitrate, overshootOf, PROBE_FRAMES } from "./bitrate-probe";
 import { feedFrames, yieldToPage } from "./frames";
 import { FrameWorkers, workerScene, type FramePort, type WorkerFace } from "./frame-workers";
 import { memoryTarget } from "./memory-target";
@@ -61,6 +62,10 @@ export interface ExportTimings {
   loop: number;
   /** The frame workers that drew the frames (0: the page's thread drew them). */
   workers: number;
+  /** Measuring the encoder's bit rate before the export (see bitrate-probe). */
+  probe: number;
+  /** How many times the level's bit rate the encoder gave the probe's frames (1: it kept to it, or was not measured). */
+  overshoot: number;
   finalize: number;
   frames: number;
   total: number;
@@ -82,15 +87,21 @@ export interface ExportPipelineEnv {
 export const cancelledError = (): Error => new DOMException(EXPORT_CANCELLED, "AbortError");
 export const isCancelled = (err: unknown): boolean => err instanceof DOMException && err.name === "AbortError";
 
-/** The encoding quality of a level: its quantizer where the codec has one, with the bit rate to fall back on. */
-export function videoQuality(settings: Pick<ExportSettings, "codec" | "quality">, size: FrameSize): Quality {
-  const bitrate = videoBitrate(settings.codec, size, settings.quality);
+/**
+ * The encoding quality of a level: its quantizer where the codec has one, with
+ * the bit rate to fall back on, asked `overshoot` times lower for an encoder
+ * that gives that many times the rate it is asked for.
+ */
+export function videoQuality(settings: Pick<ExportSettings, "codec" | "quality">, size: FrameSize, overshoot = 1): Quality {
+  const bitrate = compensatedBitrate(videoBitrate(settings.codec, size, settings.quality), overshoot);
   const quantizer = quantizerFor(settings.codec, settings.quality);
   return quantizer === null ? new Quality({ bitrate }) : new Quality({ quantizer, bitrate });
 }
 
 export class ExportPipeline {
-  timings: ExportTimings = { draw: 0, copy: 0, encode: 0, pause: 0, audio: 0, loop: 0, workers: 0, finalize: 0, frames: 0, total: 0 };
+  timings: ExportTimings = {
+    draw: 0, copy: 0, encode: 0, pause: 0, audio: 0, loop: 0, workers: 0, probe: 0, overshoot: 1, finalize: 0, frames: 0, total: 0,
+  };
 
   constructor(private readonly env: ExportPipelineEnv) {}
 
@@ -119,9 +130,11 @@ export class ExportPipeline {
       const count = frameCount(duration, settings.fps);
       // The workers start (and load their faces) while the sound track is encoded.
       if (!songVideo) workers = this.startWorkers(scene, fonts, count, settings.fps);
+      const overshoot = await this.encoderOvershoot(req, scene, size, songVideo);
+      this.timings.overshoot = overshoot;
       const video = new VideoSampleSource({
         codec: settings.codec as VideoCodec,
-        quality: videoQuality(settings, size),
+        quality: videoQuality(settings, size, overshoot),
         keyFrameInterval: KEY_FRAME_SECONDS,
         fullCodecString: videoCodecString(settings.codec, size, settings.fps, this.env.userAgent) ?? undefined,
       });
@@ -170,6 +183,40 @@ export class ExportPipeline {
     }
   }
 
+  /**
+   * How many times the level's bit rate the platform's encoder gives this
+   * export's frames: measured where the engine's H.264 encoder is known not
+   * to keep to it (WebKit's, the one with a codec string of its own), on
+   * frames the page draws from the middle of the song; 1 elsewhere.
+   */
+  private async encoderOvershoot(req: ExportRequest, scene: Scene, size: FrameSize, songVideo: InputVideoTrack | null): Promise<number> {
+    const { settings, analysis } = req;
+    const { fps } = settings;
+    const codec = videoCodecString(settings.codec, size, fps, this.env.userAgent);
+    if (settings.codec !== "avc" || codec === null || typeof VideoEncoder === "undefined") return 1;
+    const started = performance.now();
+    const bitrate = videoBitrate(settings.codec, size, settings.quality);
+    const canvas = new OffscreenCanvas(size.width, size.height);
+    const drawer = this.env.makeDrawer(canvas.getContext("2d", { alpha: false })!);
+    drawer.set(scene);
+    const count = frameCount(analysis.duration, fps);
+    const first = Math.max(0, Math.min(count - PROBE_FRAMES, Math.floor(count / 2)));
+    const pictures = songVideo ? videoFrames(songVideo, size, Array.from({ length: PROBE_FRAMES }, (_, i) => (first + i) / fps)) : null;
+    const levels = emptyLevels();
+    try {
+      const measured = await measureBitrate({ codec, width: size.width, height: size.height, bitrate, framerate: fps }, fps, async (i) => {
+        const time = (first + i) / fps;
+        const picture = pictures ? ((await pictures.next()).value ?? null) : null;
+        drawer.draw(time, levelsAt(analysis, time, levels), picture);
+        return new VideoFrame(canvas, { timestamp: Math.round((i * 1e6) / fps), duration: Math.round(1e6 / fps) });
+      });
+      return overshootOf(bitrate, measured);
+    } finally {
+      await pictures?.return(undefined);
+      this.timings.probe = performance.now() - started;
+    }
+  }
+
   /** A turn of the page between frames, timed. */
   private readonly pause = async (): Promise<void> => {
     const at = performance.now();
@@ -193,7 +240,7 @@ export class ExportPipeline {
       drawer.set(scene);
     }
     const levels = emptyLevels();
-    const frames = songVideo ? videoFrames(songVideo, size, count, fps) : null;
+    const frames = songVideo ? videoFrames(songVideo, size, Array.from({ length: count }, (_, i) => i / fps)) : null;
     let drawn: VideoFrame | null = null;
     const started = performance.now();
     try {
@@ -236,9 +283,8 @@ export class ExportPipeline {
   }
 }
 
-/** The song's picture at each frame time, fitted to cover the frame (three canvases in rotation). */
-async function* videoFrames(track: InputVideoTrack, size: FrameSize, count: number, fps: number): AsyncGenerator<CanvasImageSource | null, void, unknown> {
+/** The song's picture at each of `times`, fitted to cover the frame (three canvases in rotation). */
+async function* videoFrames(track: InputVideoTrack, size: FrameSize, times: number[]): AsyncGenerator<CanvasImageSource | null, void, unknown> {
   const sink = new CanvasSink(track, { width: size.width, height: size.height, fit: "cover", poolSize: 3 });
-  const times = Array.from({ length: count }, (_, i) => i / fps);
   for await (const wrapped of sink.canvasesAtTimestamps(times)) yield wrapped ? wrapped.canvas : null;
 }
