@@ -90,3 +90,14 @@ const cancelled = await x.exportSong({
 }).then(() => null, (e) => e);
 check('a cancel at 40% fails with "Export cancelled" and shows no message', cancelled && cancelled.message === 'Export cancelled' &&
   x.videoExportError(cancelled) === null && reached >= 0.4 && reached < 0.45, { message: cancelled && cancelled.message, reached });
+
+// A cancel while the encoder's bit rate is being measured, before any frame.
+const early = new AbortController();
+const earlyProgress = [];
+setTimeout(() => early.abort(), 300);
+const cancelledEarly = await x.exportSong({
+  song, analysis, name: 'Cancelled', settings: hd('mp4', 'avc'), signal: early.signal,
+  onProgress: (f) => earlyProgress.push(f),
+}).then(() => null, (e) => e);
+check('a cancel before the first frame fails with "Export cancelled" too, no frame made', cancelledEarly && cancelledEarly.message === 'Export cancelled' &&
+  earlyProgress.length <= 1, { message: cancelledEarly && cancelledEarly.message, earlyProgress });

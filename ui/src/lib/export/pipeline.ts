@@ -131,6 +131,7 @@ export class ExportPipeline {
       // The workers start (and load their faces) while the sound track is encoded.
       if (!songVideo) workers = this.startWorkers(scene, fonts, count, settings.fps);
       const overshoot = await this.encoderOvershoot(req, scene, size, songVideo);
+      if (signal.aborted) throw cancelledError();
       this.timings.overshoot = overshoot;
       const video = new VideoSampleSource({
         codec: settings.codec as VideoCodec,
@@ -205,6 +206,8 @@ export class ExportPipeline {
     const levels = emptyLevels();
     try {
       const measured = await measureBitrate({ codec, width: size.width, height: size.height, bitrate, framerate: fps }, fps, async (i) => {
+        // A cancel ends the probe; the export stops right after it.
+        if (req.signal?.aborted) throw cancelledError();
         const time = (first + i) / fps;
         const picture = pictures ? ((await pictures.next()).value ?? null) : null;
         drawer.draw(time, levelsAt(analysis, time, levels), picture);
