@@ -197,14 +197,14 @@ export class ExportPipeline {
     if (settings.codec !== "avc" || codec === null || typeof VideoEncoder === "undefined") return 1;
     const started = performance.now();
     const bitrate = videoBitrate(settings.codec, size, settings.quality);
-    const canvas = new OffscreenCanvas(size.width, size.height);
-    const drawer = this.env.makeDrawer(canvas.getContext("2d", { alpha: false })!);
-    drawer.set(scene);
     const count = frameCount(analysis.duration, fps);
     const first = Math.max(0, Math.min(count - PROBE_FRAMES, Math.floor(count / 2)));
     const pictures = songVideo ? videoFrames(songVideo, size, Array.from({ length: PROBE_FRAMES }, (_, i) => (first + i) / fps)) : null;
     const levels = emptyLevels();
     try {
+      const canvas = new OffscreenCanvas(size.width, size.height);
+      const drawer = this.env.makeDrawer(canvas.getContext("2d", { alpha: false })!);
+      drawer.set(scene);
       const measured = await measureBitrate({ codec, width: size.width, height: size.height, bitrate, framerate: fps }, fps, async (i) => {
         // A cancel ends the probe; the export stops right after it.
         if (req.signal?.aborted) throw cancelledError();
@@ -214,6 +214,9 @@ export class ExportPipeline {
         return new VideoFrame(canvas, { timestamp: Math.round((i * 1e6) / fps), duration: Math.round(1e6 / fps) });
       });
       return overshootOf(bitrate, measured);
+    } catch {
+      // The probe only tunes the rate: where it cannot run, the export asks for the level's own.
+      return 1;
     } finally {
       await pictures?.return(undefined);
       this.timings.probe = performance.now() - started;
