@@ -7,7 +7,7 @@ const files = {};
 for (const n of names) files[n] = new Blob([await fixture(n)]);
 const results = await checks.analysisChecks(files);
 for (const c of results) check(c.name, c.ok, c.detail);
-check('every analysis check ran', results.length === 11, results.length);
+check('every analysis check ran', results.length === 12, results.length);
 
 // Timings on a 4-minute song and a 5-minute one, when the fixtures include them.
 let song = null;

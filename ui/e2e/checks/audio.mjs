@@ -53,7 +53,7 @@ export const checks = [
         return (await window.__vnkLab("audio-checks")).analysisChecks(files);
       }, names);
       assert.deepEqual(failed(result), []);
-      assert.equal(result.length, 11);
+      assert.equal(result.length, 12);
     },
   ],
   [

@@ -12,6 +12,7 @@ import { encodeM4a, NO_AAC_ENCODER } from "../lib/audio/m4a";
 import { encodeWav } from "../lib/audio/wav";
 import type { SampleBuffer } from "../lib/audio/samples";
 import { stageTimer } from "../lib/audio/stage-timer";
+import { isWebKitEngine } from "../lib/engine";
 
 export interface Check {
   name: string;
@@ -88,6 +89,13 @@ export async function analysisChecks(files: Record<string, Blob>): Promise<Check
     mp3.frames === frameCount(mp3.duration) && mp3.peaks.length === Math.ceil(mp3.duration * 100) &&
     Math.abs(mp3.pcm16k.length - 160000) < 2048 && mp3.strikes.length >= 15,
   { duration: mp3.duration, frames: mp3.frames, peaks: mp3.peaks.length, pcm16k: mp3.pcm16k.length, strikes: mp3.strikes.length });
+
+  // Where the engine's WebCodecs claims MP3 and then fails on it (WebKit), the
+  // song goes to Web Audio first: one worker, given the decoded samples.
+  const posted = await analysisPosts(() => analyseAudio(files["song.mp3"]!));
+  const webkit = isWebKitEngine(navigator.userAgent);
+  c.add(`an MP3 song takes one analysis worker, given ${webkit ? "Web Audio's samples (WebKit)" : "the bytes"}`,
+    posted.length === 1 && posted[0] === (webkit ? "samples" : "bytes"), posted);
 
   const decoded = await decodeAudioFile(files["song.mp3"]!);
   const seconds = decoded.length / decoded.sampleRate;
@@ -354,4 +362,22 @@ export async function analysisStages(song: Blob): Promise<Record<string, number>
   await time("peaks_ms", () => peakEnvelope(mono.samples, mono.rate, mono.duration));
   await time("pcm16k_ms", () => toPcm16k(mono.samples, mono.rate));
   return out;
+}
+
+/** What each analysis worker started while `run` runs was given: "bytes", "file" or "samples". */
+async function analysisPosts(run: () => Promise<unknown>): Promise<string[]> {
+  const posted: string[] = [];
+  const Original = globalThis.Worker;
+  globalThis.Worker = class extends Original {
+    override postMessage(message: unknown, transfer?: Transferable[] | StructuredSerializeOptions) {
+      posted.push(message instanceof ArrayBuffer ? "bytes" : message instanceof Blob ? "file" : "samples");
+      super.postMessage(message, transfer as Transferable[]);
+    }
+  };
+  try {
+    await run();
+  } finally {
+    globalThis.Worker = Original;
+  }
+  return posted;
 }

@@ -79,3 +79,36 @@ describe("analyseWith", () => {
     expect(workers.log.filter((l) => l.startsWith("post"))).toHaveLength(2);
   });
 });
+
+describe("analyseWith, where Web Audio goes first (MP3 and FLAC on WebKit)", () => {
+  const mp3 = () => new Blob([new Uint8Array([0x49, 0x44, 0x33, 4, 0])]);
+  const readBytes = async (f: Blob) => f.arrayBuffer();
+  const onWebKit = (b: ArrayBuffer) => new Uint8Array(b)[0] === 0x49;
+
+  it("Web Audio decodes a copy of the bytes, and one worker analyses the samples", async () => {
+    const workers = fakeWorkers(ok);
+    const given: ArrayBuffer[] = [];
+    const run = analyseWith(mp3(), workers.start, async (f) => (given.push(f as ArrayBuffer), song), readBytes, onWebKit);
+    await expect(run).resolves.toBe(analysis);
+    expect(workers.log).toEqual(["post samples 3@44100 (1 transferred)", "terminate"]);
+    expect(given.map((b) => b.byteLength)).toEqual([5]);
+  });
+
+  it.each<[string, Answer[], { value: AudioAnalysis } | { error: string }, string[]]>([
+    ["the worker's decoder reads it", [ok], { value: analysis }, ["post bytes 5 (1 transferred)", "terminate"]],
+    ["neither reads it: the worker's error stands, Web Audio is not asked again", [fails("Decode error", new ArrayBuffer(5))],
+      { error: "Decode error" }, ["post bytes 5 (1 transferred)", "terminate"]],
+  ])("when Web Audio cannot decode it, the worker tries: %s", async (_, answers, want, log) => {
+    const workers = fakeWorkers(...answers);
+    let tried = 0;
+    const run = analyseWith(mp3(), workers.start, async () => {
+      tried++;
+      throw new Error("EncodingError");
+    }, readBytes, onWebKit);
+    if ("value" in want) await expect(run).resolves.toBe(want.value);
+    else await expect(run).rejects.toThrow(want.error);
+    expect(workers.log).toEqual(log);
+    expect(tried).toBe(1);
+  });
+});
+

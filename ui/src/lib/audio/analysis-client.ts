@@ -8,13 +8,15 @@
 // WebCodecs fails on MP3 and FLAC with "Decode error"), the page decodes the
 // file with Web Audio instead and a second worker analyses those samples; if
 // that fails too, the worker's own error stands. The worker hands back the
-// bytes, so the file is read once.
+// bytes, so the file is read once. Where that failure is known beforehand
+// (`webAudioFirst`), Web Audio goes first, and the worker decodes only if
+// Web Audio cannot.
 import type { AudioAnalysis } from "./analysis-types";
 import type { AnalysisReply } from "./analysis-run";
 import type { MonoSong } from "./decode-mono";
 import { isVerdict } from "./no-audio";
 import { bytesOrFile } from "./decoded";
-import { decodeWithWebAudio, withFallback } from "./web-audio-decode";
+import { decodeWithWebAudio, webAudioFirst, withFallback } from "./web-audio-decode";
 
 /** What `analyseAudio` needs of a worker (a real `Worker`, or a stand-in in tests). */
 export interface AnalysisWorker {
@@ -48,12 +50,25 @@ function runWorker(input: Blob | ArrayBuffer | MonoSong, start: () => AnalysisWo
 
 export function analyseWith(
   file: Blob, start: () => AnalysisWorker, fallback: (file: Blob | ArrayBuffer) => Promise<MonoSong> = monoWithWebAudio,
-  read: (file: Blob) => Promise<Blob | ArrayBuffer> = bytesOrFile,
+  read: (file: Blob) => Promise<Blob | ArrayBuffer> = bytesOrFile, first: (bytes: ArrayBuffer) => boolean = webAudioFirst,
 ): Promise<AudioAnalysis> {
   let bytes: ArrayBuffer | undefined;
+  let webAudioFailed = false;
   return withFallback(
-    async () => runWorker(await read(file), start, (b) => (bytes = b)),
-    async () => runWorker(await fallback(bytes ?? file), start),
+    async () => {
+      const input = await read(file);
+      if (input instanceof ArrayBuffer && first(input)) {
+        // Web Audio takes over the bytes it decodes: it gets a copy, the worker keeps them for its own try.
+        const decoded = await fallback(input.slice(0)).catch(() => null);
+        if (decoded) return runWorker(decoded, start);
+        webAudioFailed = true;
+      }
+      return runWorker(input, start, (b) => (bytes = b));
+    },
+    async () => {
+      if (webAudioFailed) throw new Error("Web Audio could not decode it either");
+      return runWorker(await fallback(bytes ?? file), start);
+    },
     isVerdict,
   );
 }

@@ -2,6 +2,7 @@
 // frame sizes, quantizers and bit rates per quality level, the WebKit
 // engine's H.264 codec string, frame count, key frames and file names.
 // Pure: the panel imports it without the media toolkit.
+import { isWebKitEngine } from "../engine";
 import type { Aspect } from "../model/enums";
 import { ASPECT_RATIO } from "../model/enums";
 
@@ -94,9 +95,7 @@ export function videoBitrate(codec: ExportCodec, size: FrameSize, quality: Expor
   return 1000 * Math.ceil((3_000_000 * scale * CODEC_FACTOR[codec] * factor) / 1000);
 }
 
-/** The WebKit engine: a user agent naming AppleWebKit and no Chrome, Chromium or Edge. */
-export const isWebKitEngine = (userAgent: string): boolean =>
-  userAgent.includes("AppleWebKit") && !/Chrome|Chromium|Edg\//.test(userAgent);
+export { isWebKitEngine };
 
 /** H.264 Baseline with the level for the pixel count and frame rate, as the WebKit engine takes it. */
 export function avcBaselineString(size: FrameSize, fps: number): string {
