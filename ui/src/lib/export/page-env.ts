@@ -4,6 +4,7 @@
 // page's faces. The timings of the latest run stay readable for the
 // benchmarks.
 import { browserDownload } from "../audio/export-audio";
+import { pageUserAgent } from "../engine";
 import { ensureFonts, isDesktop, saveDownload } from "../native";
 import { INTERFACE_FACES, LYRIC_FACES } from "../fonts/faces";
 import type { Style } from "../model/schema";
@@ -33,7 +34,7 @@ export function pageExportEnv(
   makeDrawer: ExportPipelineEnv["makeDrawer"], fontsFor: (style: Style) => [string, string?][], pause?: () => void, frameWorkers = 0,
 ): VideoExportEnv & { pipeline: ExportPipeline } {
   const pipeline = new ExportPipeline({
-    makeDrawer, fontsFor, ensureFonts, userAgent: typeof navigator !== "undefined" ? navigator.userAgent : "",
+    makeDrawer, fontsFor, ensureFonts, userAgent: pageUserAgent(),
     frameWorkers: frameWorkers > 0 && typeof Worker !== "undefined"
       ? { count: frameWorkers, make: pageFrameWorker, faces: () => workerFaces(document.baseURI) }
       : undefined,

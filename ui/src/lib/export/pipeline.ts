@@ -194,7 +194,7 @@ export class ExportPipeline {
     const { settings, analysis } = req;
     const { fps } = settings;
     const codec = videoCodecString(settings.codec, size, fps, this.env.userAgent);
-    if (settings.codec !== "avc" || codec === null || typeof VideoEncoder === "undefined") return 1;
+    if (codec === null || typeof VideoEncoder === "undefined") return 1;
     const started = performance.now();
     const bitrate = videoBitrate(settings.codec, size, settings.quality);
     const count = frameCount(analysis.duration, fps);

@@ -1,5 +1,6 @@
 // The page's bridge, bound to the real window.
 import { createNativeBridge, DESKTOP_ONLY, type NativeBridge as Bridge } from "./bridge";
+import { pageUserAgent } from "../engine";
 
 declare global {
   interface Window {
@@ -16,7 +17,7 @@ export const NativeBridge: Bridge = createNativeBridge({
   desktop: isDesktop,
   fetch: (...args) => fetch(...args),
   events: typeof window !== "undefined" ? window : new EventTarget(),
-  userAgent: typeof navigator !== "undefined" ? navigator.userAgent : "",
+  userAgent: pageUserAgent(),
   fonts: typeof document !== "undefined" && "fonts" in document ? document.fonts : null,
   FontFace: typeof FontFace !== "undefined" ? FontFace : null,
 });
