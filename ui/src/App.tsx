@@ -1,7 +1,8 @@
 import { lazy, Suspense, type ReactNode } from "react";
-import { createHashRouter, RouterProvider } from "react-router";
+import { HashRouter, Route, Routes } from "react-router";
 import { Toaster } from "sonner";
 import { TooltipProvider } from "@/components/ui/tooltip";
+import { AfterInteractive } from "@/components/app/AfterInteractive";
 import { AppShell } from "@/components/app/AppShell";
 import { Home } from "@/routes/Home";
 import { loadEditor, loadGallery, loadRendererPreview } from "@/routes/screens";
@@ -14,35 +15,41 @@ const later = (screen: ReactNode) => <Suspense fallback={null}>{screen}</Suspens
 
 // Hash routes: the native side serves only the files of its asset table, so a
 // reload of any route must still ask for index.html.
-const router = createHashRouter([
-  {
-    element: <AppShell />,
-    children: [
-      { path: "/", element: <Home /> },
-      { path: "/project/:id", element: later(<Editor />) },
-      { path: "/gallery", element: later(<Gallery />) },
-      { path: "/renderer", element: later(<RendererPreview />) },
-    ],
-  },
-]);
+function Screens() {
+  return (
+    <HashRouter>
+      <Routes>
+        <Route element={<AppShell />}>
+          <Route path="/" element={<Home />} />
+          <Route path="/project/:id" element={later(<Editor />)} />
+          <Route path="/gallery" element={later(<Gallery />)} />
+          <Route path="/renderer" element={later(<RendererPreview />)} />
+        </Route>
+      </Routes>
+    </HashRouter>
+  );
+}
 
 export function App() {
   return (
     <TooltipProvider delayDuration={400}>
-      <RouterProvider router={router} />
-      <Toaster
-        theme="dark"
-        position="bottom-center"
-        offset={{ bottom: "var(--toast-bottom, 24px)" }}
-        toastOptions={{
-          style: {
-            background: "var(--color-popover)",
-            color: "var(--color-foreground)",
-            border: "1px solid var(--color-border)",
-            borderRadius: "var(--radius-lg)",
-          },
-        }}
-      />
+      <Screens />
+      {/* Toasts raised before it mounts still show: the toaster takes the open ones. */}
+      <AfterInteractive>
+        <Toaster
+          theme="dark"
+          position="bottom-center"
+          offset={{ bottom: "var(--toast-bottom, 24px)" }}
+          toastOptions={{
+            style: {
+              background: "var(--color-popover)",
+              color: "var(--color-foreground)",
+              border: "1px solid var(--color-border)",
+              borderRadius: "var(--radius-lg)",
+            },
+          }}
+        />
+      </AfterInteractive>
     </TooltipProvider>
   );
 }

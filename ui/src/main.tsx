@@ -4,6 +4,7 @@ import { createRoot } from "react-dom/client";
 import "./index.css";
 import "./lib/fonts/faces";
 import { App } from "./App";
+import { facesSettled } from "./lib/home/startup";
 import { isDesktop, NativeBridge } from "./lib/native";
 
 declare global {
@@ -14,11 +15,9 @@ declare global {
 // Tests inside a window reach the page's modules through this (loaded lazily).
 window.__vnkLab = (name) => import("./lab").then((lab) => lab.load(name));
 
-// The interface faces start loading with the first render, not after its
-// layout, so the first paint has them.
-for (const family of ["Figtree Variable", "Merriweather Variable"]) {
-  document.fonts.load(`16px "${family}"`).catch(() => undefined);
-}
+// The interface faces load before the first render (for a moment at most; the
+// page preloads their files), so the first layout is drawn with them.
+const faces = ["Figtree Variable", "Merriweather Variable"].map((family) => document.fonts.load(`16px "${family}"`));
 
 // A file dropped outside a drop zone must never replace the page.
 for (const type of ["dragover", "drop"]) window.addEventListener(type, (e) => e.preventDefault());
@@ -26,13 +25,15 @@ for (const type of ["dragover", "drop"]) window.addEventListener(type, (e) => e.
 // Tell the native side the page is ready for events.
 if (isDesktop) NativeBridge.connect().catch((err: unknown) => console.error(err));
 
-// The first render runs now, in this task, not in one React schedules after
-// it: the page's first frame is the home screen, not an empty page before it.
-const root = createRoot(document.getElementById("root")!);
-flushSync(() =>
-  root.render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
-  ),
-);
+// The first render runs in one go, not in tasks React schedules after it: the
+// page's first frame is the home screen, not an empty page before it.
+void facesSettled(faces).then(() => {
+  const root = createRoot(document.getElementById("root")!);
+  flushSync(() =>
+    root.render(
+      <StrictMode>
+        <App />
+      </StrictMode>,
+    ),
+  );
+});

@@ -5,6 +5,7 @@
 import { lazy, Suspense, useEffect, useRef, useState, type DragEvent } from "react";
 import { useNavigate } from "react-router";
 import { Composer, type ComposerHandle } from "@/components/home/Composer";
+import { Glow } from "@/components/home/Glow";
 import { Sidebar } from "@/components/home/Sidebar";
 import { useOpenProject } from "@/components/app/use-open-project";
 import { showError } from "@/lib/app/notify";
@@ -15,12 +16,6 @@ import type { Project } from "@/lib/model/schema";
 type Card = typeof import("@/components/home/ProjectCard").ProjectCard;
 const DeleteDialog = lazy(() => import("@/components/home/DeleteDialog").then((m) => ({ default: m.DeleteDialog })));
 const store = () => import("@/lib/model/store").then((m) => m.projectStore());
-
-const GLOW = [
-  "radial-gradient(60% 420px at 50% -120px, rgba(232,121,58,0.30), transparent 70%)",
-  "radial-gradient(35% 300px at 28% -60px, rgba(255,226,175,0.14), transparent 70%)",
-  "radial-gradient(35% 300px at 72% -60px, rgba(232,121,58,0.16), transparent 70%)",
-].join(", ");
 
 export function Home() {
   const navigate = useNavigate();
@@ -91,11 +86,7 @@ export function Home() {
       <Sidebar projects={projects} onNew={() => composer.current?.choose()} onOpen={() => void openProject()} />
       <div className="w-px shrink-0 bg-border" />
       <main className="relative min-w-0 flex-1 overflow-y-auto">
-        <div
-          aria-hidden
-          className="pointer-events-none absolute inset-x-0 top-0 h-[620px]"
-          style={{ background: GLOW, maskImage: "linear-gradient(to bottom, black, transparent)" }}
-        />
+        <Glow />
         <div className="relative mx-auto flex max-w-5xl flex-col items-center gap-6 px-8 pt-24 pb-12">
           <h1 className="text-center font-heading text-3xl">What are we singing today?</h1>
           <Composer

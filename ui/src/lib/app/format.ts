@@ -9,16 +9,18 @@ export function formatSize(bytes: number): string {
   return `${half(bytes / 1e3)} KB`;
 }
 
-const relative = new Intl.RelativeTimeFormat("en", { numeric: "auto" });
+// Made on first use: the formatter loads locale data, which start-up does not need.
+let formatter: Intl.RelativeTimeFormat | null = null;
+const relative = () => (formatter ??= new Intl.RelativeTimeFormat("en", { numeric: "auto" }));
 
 /** How long ago (or ahead) `time` (ms) is: "just now", "5 minutes ago", "yesterday", "in 2 hours". */
 export function relativeTime(time: number, now: number = Date.now()): string {
   const seconds = (time - now) / 1000;
   const size = Math.abs(seconds);
   if (size < 60) return "just now";
-  if (size < 3600) return relative.format(half(seconds / 60), "minute");
-  if (size < 86400) return relative.format(half(seconds / 3600), "hour");
-  return relative.format(half(seconds / 86400), "day");
+  if (size < 3600) return relative().format(half(seconds / 60), "minute");
+  if (size < 86400) return relative().format(half(seconds / 3600), "hour");
+  return relative().format(half(seconds / 86400), "day");
 }
 
 /** Seconds as minutes and two-digit seconds: 185 → "3:05". */

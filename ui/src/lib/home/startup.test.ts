@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { afterInteractive, INTERACTIVE_MARK, markInteractive } from "./startup";
+import { afterInteractive, facesSettled, INTERACTIVE_MARK, markInteractive } from "./startup";
 
 // A hand-driven scheduler: frames, tasks and timers run when the test says so.
 function fakeScheduler() {
@@ -78,5 +78,38 @@ describe("afterInteractive", () => {
     s.scheduler.mark(INTERACTIVE_MARK);
     expect(await settled(afterInteractive(s.scheduler))).toBe(true);
     expect(s.timers).toEqual([]);
+  });
+});
+
+describe("facesSettled", () => {
+  // Settled once the microtasks queued so far (a few levels deep) have run, with no timer run.
+  const settledSoon = async (p: Promise<unknown>) => {
+    let done = false;
+    void p.then(() => (done = true));
+    for (let i = 0; i < 10; i++) await Promise.resolve();
+    return done;
+  };
+  const never = () => new Promise<never>(() => undefined);
+  const later = () => {
+    const timers: { run: () => void; ms: number }[] = [];
+    return { timers, later: (run: () => void, ms: number) => void timers.push({ run, ms }) };
+  };
+
+  it.each([
+    ["every face loaded", () => [Promise.resolve("a"), Promise.resolve("b")]],
+    ["a face failed", () => [Promise.resolve("a"), Promise.reject(new Error("bad font"))]],
+    ["no faces asked", () => []],
+  ])("resolves at once when %s", async (_, loads) => {
+    const t = later();
+    expect(await settledSoon(facesSettled(loads(), 150, t.later))).toBe(true);
+  });
+
+  it("waits for a face still loading, then gives up at the cap", async () => {
+    const t = later();
+    const waiting = facesSettled([Promise.resolve("a"), never()], 150, t.later);
+    expect(await settledSoon(waiting)).toBe(false);
+    expect(t.timers.map((x) => x.ms)).toEqual([150]);
+    t.timers[0]!.run();
+    expect(await settledSoon(waiting)).toBe(true);
   });
 });

@@ -45,3 +45,21 @@ export function afterInteractive(scheduler: Scheduler = browser): Promise<void> 
     scheduler.later(release, FALLBACK_MS);
   });
 }
+
+/** How long the first render waits at most for the interface faces. */
+export const FACES_WAIT_MS = 150;
+
+/**
+ * Resolves once every face load has settled (loaded or failed), or after
+ * `capMs`, whichever is first; never rejects. The first layout then has the
+ * faces it draws with, instead of laying out with system fallbacks first and
+ * again when the faces arrive.
+ */
+export function facesSettled(
+  loads: readonly Promise<unknown>[],
+  capMs: number = FACES_WAIT_MS,
+  later: (run: () => void, ms: number) => void = (run, ms) => void setTimeout(run, ms),
+): Promise<void> {
+  const all = Promise.all(loads.map((load) => load.catch(() => undefined))).then(() => undefined);
+  return Promise.race([all, new Promise<void>((resolve) => later(resolve, capMs))]);
+}
