@@ -15,5 +15,15 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 1500,
+    rollupOptions: {
+      output: {
+        // Floating popups (tooltips, menus, popovers) are never on the home
+        // screen's first frame: their positioning code gets its own chunk
+        // rather than riding along with the icons the first screen loads.
+        codeSplitting: {
+          groups: [{ name: "popper", test: /node_modules[\\/](@floating-ui|@radix-ui[\\/]react-(popper|use-size|arrow))[\\/]/, includeDependenciesRecursively: false }],
+        },
+      },
+    },
   },
 });

@@ -3,10 +3,10 @@
 // by the sidebar's "New project" (through `choose`).
 import { forwardRef, useEffect, useImperativeHandle, useMemo, useRef, useState } from "react";
 import { ArrowUp, LoaderCircle, Paperclip, X } from "lucide-react";
-import { toast } from "sonner";
 import { Button } from "@/components/ui/button";
 import { cn } from "@/lib/cn";
 import { messageOr } from "@/lib/app/errors";
+import { notifyError } from "@/lib/app/notify";
 import { formatDuration, formatSize } from "@/lib/app/format";
 import { lyricLineCount } from "@/lib/home/lines";
 import { ACCEPTED_FILES, latestProbe, probeMedia, type ProbedMedia } from "@/lib/home/probe";
@@ -47,7 +47,7 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
       setProbed(result);
       lyricsField.current?.focus();
     } catch (err) {
-      toast.error(messageOr(err, "Could not open this file"));
+      notifyError(messageOr(err, "Could not open this file"));
     }
     setReading(false);
   }
@@ -71,7 +71,7 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
       });
       onCreated(project, lines > 0);
     } catch (err) {
-      toast.error(messageOr(err, "Could not create the project"));
+      notifyError(messageOr(err, "Could not create the project"));
       setCreating(false);
     }
   }

@@ -1,5 +1,5 @@
 import type { ComponentProps } from "react";
-import { AlertDialog as A } from "radix-ui";
+import * as A from "radix-ui/alert-dialog";
 import { cn } from "@/lib/cn";
 import { buttonClass } from "./button";
 

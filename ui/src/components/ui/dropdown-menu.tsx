@@ -1,5 +1,5 @@
 import type { ComponentProps } from "react";
-import { DropdownMenu as D } from "radix-ui";
+import * as D from "radix-ui/dropdown-menu";
 import { cn } from "@/lib/cn";
 
 export const DropdownMenu = D.Root;

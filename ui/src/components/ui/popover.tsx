@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { Popover as P } from "radix-ui";
+import * as P from "radix-ui/popover";
 import { cn } from "@/lib/cn";
 
 export interface PopoverProps {

@@ -1,5 +1,5 @@
 import type { ComponentProps } from "react";
-import { Tooltip as T } from "radix-ui";
+import * as T from "radix-ui/tooltip";
 import { cn } from "@/lib/cn";
 
 export function TooltipProvider({ delayDuration = 0, ...props }: ComponentProps<typeof T.Provider>) {
