@@ -58,7 +58,7 @@ export const FACES_WAIT_MS = 150;
 export function facesSettled(
   loads: readonly Promise<unknown>[],
   capMs: number = FACES_WAIT_MS,
-  later: (run: () => void, ms: number) => void = (run, ms) => void setTimeout(run, ms),
+  later: Scheduler["later"] = browser.later,
 ): Promise<void> {
   const all = Promise.all(loads.map((load) => load.catch(() => undefined))).then(() => undefined);
   return Promise.race([all, new Promise<void>((resolve) => later(resolve, capMs))]);
