@@ -80,7 +80,7 @@ key('Enter', {}, row);
 row.blur();
 await waitFor('the newer text in the line', () => spread, 10000);
 unwatchSpread();
-check('the newer text is in the line while the first re-alignment still runs', runs.length === 1 && runs[0] === line.id, runs);
+check('the newer text is in the line while the first re-alignment still runs', runs.length === 1 && runs[0] === line.id, [...runs]);
 await screenshot('jobs-3-realigning.png');
 await waitFor('two re-alignments, one after the other', () => runs.filter((r) => r === null).length >= 2 && store.get(E.aligning) === null, 60000);
 unwatchRuns();
