@@ -1,7 +1,11 @@
 // @vitest-environment node
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { aligning, analysis, currentProject, history, undo, vocalsPcm } from "@/lib/model/editor";
-import { testEnv } from "@/lib/timing/env.test-util";
+import type { Project } from "@/lib/model/schema";
+import type { Word } from "@/lib/native/bridge";
+import { autoAlign } from "@/lib/timing/auto";
+import { deferred, testEnv } from "@/lib/timing/env.test-util";
+import { lineText } from "@/lib/timing/text";
 import { clearTiming, commitLineText, commitRoman, importTiming, realignLine, REALIGN_FAILED, VOCALS_LOADING } from "./actions";
 
 const LINES = [
@@ -88,11 +92,58 @@ describe("re-aligning a line", () => {
     expect(project()).toBe(before);
   });
 
-  it("does nothing while another alignment runs", async () => {
-    const { env, store } = await setUp();
-    store.set(aligning, "all");
-    await realignLine(env, "a");
+});
+
+describe("edits made while an alignment runs", () => {
+  const flush = () => new Promise((r) => setTimeout(r, 0));
+  const texts = (p: Project) => p.lines.map(lineText);
+
+  it("a line edited while another alignment runs is re-aligned, as it is then, once that one ends", async () => {
+    const { env, store, project, notes } = await setUp();
+    store.set(aligning, "b");
+    env.native.alignLyrics.mockResolvedValue([{ text: "ab", start: 0.2, end: 0.6 }]);
+    const run = commitLineText(env, "a", "ab");
+    await flush();
     expect(env.native.alignLyrics).not.toHaveBeenCalled();
+    expect(project().lines[0]!.words).toEqual([{ text: "ab", start: 1, end: 3 }]);
+    store.set(aligning, null);
+    await run;
+    expect(env.native.alignLyrics.mock.calls.map((c) => c[1])).toEqual(["ab"]);
+    expect(project().lines[0]!.words).toEqual([{ text: "ab", start: 0.2, end: 0.6 }]);
+    expect([store.get(aligning), notes]).toEqual([null, []]);
+  });
+
+  it("a newer text committed while its line re-aligns is kept, then re-aligned; the older result is dropped", async () => {
+    const { env, store, project, notes } = await setUp();
+    const older = deferred<Word[]>();
+    env.native.alignLyrics.mockReturnValueOnce(older.promise).mockResolvedValueOnce([{ text: "អូន", start: 0.5, end: 1 }]);
+    const first = commitLineText(env, "a", "ស្រឡាញ់");
+    expect(store.get(aligning)).toBe("a");
+    const second = commitLineText(env, "a", "អូន");
+    older.resolve([{ text: "ស្រឡាញ់", start: 0.1, end: 0.9 }]);
+    await Promise.all([first, second]);
+    expect(env.native.alignLyrics.mock.calls.map((c) => c[1])).toEqual(["ស្រឡាញ់", "អូន"]);
+    expect(project().lines[0]!.words).toEqual([{ text: "អូន", start: 0.5, end: 1 }]);
+    expect([store.get(aligning), notes]).toEqual([null, []]);
+  });
+
+  it("a row edited during \"Re-align all\" keeps its text: the song is aligned again as it is now", async () => {
+    const { env, store, project } = await setUp();
+    env.native.isDesktop = false;
+    const older = deferred<Word[]>();
+    const edited = "អូន ស្រឡាញ់\nអ្នក";
+    env.native.alignLyrics.mockReturnValueOnce(older.promise).mockResolvedValueOnce([
+      { text: "អូន", start: 1, end: 1.5 }, { text: "ស្រឡាញ់", start: 2, end: 3 }, { text: "អ្នក", start: 6, end: 7 },
+    ]);
+    const all = autoAlign(env);
+    await vi.waitFor(() => expect(env.native.alignLyrics).toHaveBeenCalledTimes(1));
+    const row = commitLineText(env, "a", "អូន ស្រឡាញ់");
+    older.resolve([{ text: "ខ្ញុំ", start: 1, end: 1.5 }, { text: "ស្រឡាញ់", start: 2, end: 3 }, { text: "អ្នក", start: 6, end: 7 }]);
+    await Promise.all([all, row]);
+    expect(env.native.alignLyrics.mock.calls.map((c) => c[1])).toEqual([LYRICS, edited]);
+    expect(texts(project())).toEqual(["អូន ស្រឡាញ់", "អ្នក"]);
+    expect(project().lines[0]!.words.map((w) => [w.start, w.end])).toEqual([[1, 1.5], [2, 3]]);
+    expect(store.get(aligning)).toBe(null);
   });
 });
 

@@ -7,6 +7,7 @@ import type { LyricLine } from "@/lib/model/schema";
 import { alignLine } from "@/lib/timing/align";
 import { messageOf, type TimingEnv } from "@/lib/timing/env";
 import { parseTiming } from "@/lib/timing/import";
+import { claimAlignment, jobScope } from "@/lib/timing/jobs";
 import { realignSamples } from "@/lib/timing/stems";
 import { lineText, lyricsText } from "@/lib/timing/text";
 import {
@@ -40,33 +41,35 @@ export function clearTiming(env: TimingEnv): void {
 
 /**
  * Aligns one line again between its neighbours, on the vocals when loaded
- * (else the song), and gives it the new words. Does nothing while another
- * alignment runs.
+ * (else the song), and gives it the new words. While another alignment runs
+ * it waits for it and then aligns the line as it is by then; a result for a
+ * text the line no longer has is dropped (the newer text is re-aligned after).
  */
 export async function realignLine(env: TimingEnv, lineId: string): Promise<void> {
   const { store } = env;
-  const project = store.get(currentProject);
-  if (!project || store.get(aligning) !== null) return;
-  const index = project.lines.findIndex((l) => l.id === lineId);
-  const line = project.lines[index];
-  if (!line) return;
-  const samples = realignSamples(env);
-  if (!samples) {
-    env.notify.error(VOCALS_LOADING);
-    return;
-  }
-  const { from, to } = realignRange(project.lines, index, store.get(currentDuration));
-  store.set(aligning, lineId);
+  const opened = store.get(currentProject);
+  if (!opened || !opened.lines.some((l) => l.id === lineId)) return;
+  const job = jobScope(store, opened.id);
+  if (store.get(aligning) === null) store.set(aligning, lineId);
+  else if (!(await claimAlignment(store, job, lineId))) return;
   try {
-    const words = await alignLine(samples, lineText(line), from, to, store.get(vocalsPcm), env.native.alignLyrics);
+    const project = store.get(currentProject)!;
+    const index = project.lines.findIndex((l) => l.id === lineId);
+    const line = project.lines[index];
+    if (!line) return;
+    const samples = realignSamples(env);
+    if (!samples) throw new Error(VOCALS_LOADING);
+    const { from, to } = realignRange(project.lines, index, store.get(currentDuration));
+    const text = lineText(line);
+    const words = await alignLine(samples, text, from, to, store.get(vocalsPcm), env.native.alignLyrics);
     // A line without words would lose its text.
     if (words.length === 0) throw new Error(REALIGN_FAILED);
-    if (store.get(currentProject)?.id !== project.id) return;
-    edit((p) => (p.lines.some((l) => l.id === lineId) ? withLineWords(p, lineId, words) : p), null, store);
+    if (!job.own()) return;
+    edit((p) => (p.lines.some((l) => l.id === lineId && lineText(l) === text) ? withLineWords(p, lineId, words) : p), null, store);
   } catch (err) {
-    env.notify.error(messageOf(err, REALIGN_FAILED));
+    if (job.own()) env.notify.error(messageOf(err, REALIGN_FAILED));
   } finally {
-    store.set(aligning, null);
+    if (job.sameScope()) store.set(aligning, null);
   }
 }
 

@@ -10,6 +10,7 @@ export { normalizeMutes, addMute, removeMute, coversRange, type MuteRange } from
 export { scheduleVocalGain, RAMP, type GainParam } from "./gain";
 export { createLimiter } from "./limiter";
 export { StemMixer, stemMixer } from "./mixer";
+export { SupersededLoad, isSupersededLoad, LOAD_SUPERSEDED } from "./superseded";
 export { renderMixdown, MIX_RATE, STEMS_NOT_LOADED, type Stems } from "./mixdown";
 export { decodeAudioFile, NO_AUDIO_DECODED } from "./decode-file";
 export { encodeWav, wavBytes } from "./wav";

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { StemMixer } from "./mixer";
+import { LOAD_SUPERSEDED, SupersededLoad } from "./superseded";
 import { FakeContext, type FakeNode, type FakeSource } from "./fake-audio.test-util";
 
 // Stems of 3 s (the fake decoder makes one second per byte).
@@ -127,7 +128,7 @@ describe("StemMixer loading", () => {
     expect([mixer.readyState, mixer.ctx, fresh.closed]).toEqual([0, null, true]);
   });
 
-  it("keeps the later of two loads that overlap", async () => {
+  it("keeps the later of two loads that overlap; the earlier one says it was replaced", async () => {
     const contexts: FakeContext[] = [];
     const mixer = new StemMixer(() => {
       const ctx = new FakeContext();
@@ -136,9 +137,19 @@ describe("StemMixer loading", () => {
     });
     const first = mixer.load(new Blob([new Uint8Array(7)]), stem());
     const second = mixer.load(stem(), stem());
-    await Promise.all([first, second]);
+    await expect(first).rejects.toBeInstanceOf(SupersededLoad);
+    await second;
     expect(mixer.duration).toBe(3);
     expect(mixer.ctx as unknown).toBe(contexts[1]);
     expect(contexts.map((c) => c.closed)).toEqual([true, false]);
+  });
+
+  it("a load that an unload overtook says so and leaves the mixer unloaded", async () => {
+    const fresh = new FakeContext();
+    const mixer = new StemMixer(() => fresh as unknown as AudioContext);
+    const loading = mixer.load(stem(), stem());
+    mixer.unload();
+    await expect(loading).rejects.toThrow(LOAD_SUPERSEDED);
+    expect([mixer.readyState, mixer.ctx, fresh.closed]).toEqual([0, null, true]);
   });
 });

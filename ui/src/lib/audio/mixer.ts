@@ -7,6 +7,7 @@ import { scheduleVocalGain } from "./gain";
 import { createLimiter } from "./limiter";
 import { renderMixdown } from "./mixdown";
 import type { MuteRange } from "./mutes";
+import { SupersededLoad } from "./superseded";
 
 /** Start this far ahead of the context clock so both sources start together. */
 export const START_AHEAD = 0.03;
@@ -33,7 +34,10 @@ export class StemMixer extends EventTarget {
     super();
   }
 
-  /** Decodes both stems into a new context and installs them. A later load wins. */
+  /**
+   * Decodes both stems into a new context and installs them. A later load
+   * (or an unload) wins: this one then fails with `SupersededLoad`.
+   */
   async load(instrumentalBlob: Blob, vocalsBlob: Blob): Promise<void> {
     this.unload();
     const ticket = ++this.loads;
@@ -48,7 +52,7 @@ export class StemMixer extends EventTarget {
     }
     if (ticket !== this.loads) {
       void ctx.close().catch(() => {});
-      return;
+      throw new SupersededLoad();
     }
     [this.instrumental, this.vocals] = stems;
     this.ctx = ctx;

@@ -4,8 +4,13 @@ import {
   analysis, analysisError, coverImage, currentProject, history, instrumentalBlob, mediaBlob, mediaUrl,
   selectedLineId, stemsReady, vocalsPcm, type Store,
 } from "../model/editor";
+import { startJobScope } from "../timing/jobs";
 
-/** Clears the open project's cells: no project, analysis, cover, stems or selection, an empty history. */
+/**
+ * Clears the open project's cells: no project, analysis, cover, stems or
+ * selection, an empty history, and no alignment or separation running (jobs
+ * of the project before keep running but no longer show or land here).
+ */
 export function resetEditorCells(store: Store): void {
   store.set(currentProject, null);
   store.set(analysis, null);
@@ -16,6 +21,7 @@ export function resetEditorCells(store: Store): void {
   store.set(selectedLineId, null);
   store.set(stemsReady, false);
   store.set(history, EMPTY_HISTORY);
+  startJobScope(store);
 }
 
 /** Forgets the song's blob and its object URL (the caller revokes the URL). */

@@ -206,6 +206,28 @@ describe("late results", () => {
     expect(page.paths).toEqual([]);
   });
 
+  it("leaving while the analysis is being saved, then opening another project: no alignment lands on it", async () => {
+    const page = fakePage({ lyrics: "ស្រឡាញ់", lines: [] });
+    page.records.set("p2", { ...page.project, id: "p2", lyrics: "អូន" });
+    const saving = deferred<void>();
+    const env = { ...page.env, savedAnalyses: { read: vi.fn(async () => null), save: vi.fn(() => saving.promise) } };
+    page.session.set(AUTO_ALIGN_KEY, "p1");
+    const first = openEditorPage("p1", env);
+    await flush();
+    page.analysisRun.resolve(ANALYSIS);
+    await flush();
+    expect(env.savedAnalyses.save).toHaveBeenCalledTimes(1);
+    first.leave();
+    openEditorPage("p2", env);
+    await flush();
+    saving.resolve();
+    await flush();
+    expect(page.store.get(currentProject)?.id).toBe("p2");
+    expect(page.env.autoAlign).not.toHaveBeenCalled();
+    // The mark waits for the project it was made for.
+    expect(page.session.get(AUTO_ALIGN_KEY)).toBe("p1");
+  });
+
   it("a second visit's analysis is not overwritten by the first one's", async () => {
     const first = fakePage();
     const visit = openEditorPage("p1", first.env);

@@ -154,10 +154,11 @@ export function openEditorPage(id: string, env: EditorPageEnv, onReady: () => vo
       return;
     }
     if (got.fresh) await env.savedAnalyses?.save(project.mediaId, song, got.analysis).catch((err: unknown) => console.error(err));
-    if (env.session.getItem(AUTO_ALIGN_KEY) !== project.id) return;
+    // The page may have been left while the analysis was being saved.
+    if (!live() || env.session.getItem(AUTO_ALIGN_KEY) !== project.id) return;
     env.session.removeItem(AUTO_ALIGN_KEY);
     const open = store.get(currentProject);
-    if (open && !isBlank(open.lyrics) && open.lines.length === 0) env.autoAlign();
+    if (open?.id === project.id && !isBlank(open.lyrics) && open.lines.length === 0) env.autoAlign();
   };
 
   const loaded = load();

@@ -91,6 +91,24 @@ describe("the romanization trigger", () => {
     expect(t.store.get(currentProject)).toBe(other);
   });
 
+  it.each([
+    ["beside the words asked for", (store: ReturnType<typeof createStore>) => addWord(store, "ភ្លៀង"), ["a", "b", "r:ភ្លៀង"]],
+    ["in place of them", (store: ReturnType<typeof createStore>) =>
+      edit((p) => ({ ...p, lines: [{ ...p.lines[0]!, words: words("ភ្លៀង") }] }), null, store), ["r:ភ្លៀង"]],
+  ])("a word that appears while a call is under way, %s, is romanized after it", async (_, change, want) => {
+    const t = setup();
+    let answer!: (v: string[]) => void;
+    t.romanize.mockImplementationOnce(() => new Promise((r) => (answer = r)));
+    watchRomanization(t.env);
+    await vi.advanceTimersByTimeAsync(0);
+    change(t.store);
+    await vi.advanceTimersByTimeAsync(1000);
+    answer(["a", "b"]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(t.romanize.mock.calls).toEqual([[["ស្រឡាញ់", "អូន"]], [["ភ្លៀង"]]]);
+    expect(t.romans()).toEqual(want);
+  });
+
   it("a romanizer that answers in Khmer does not make new projects forever", async () => {
     const t = setup();
     t.romanize.mockImplementation(async (ws) => ws);

@@ -33,12 +33,15 @@ function sameRoman(a: readonly LyricLine[], b: readonly LyricLine[]): boolean {
 export function watchRomanization(env: RomanEnv, delay = ROMAN_DELAY_MS): () => void {
   const { store } = env;
   let running = false;
+  /** A run was asked for while one ran: run again after it (words may have appeared meanwhile). */
+  let again = false;
   let failed = false;
   let stopped = false;
   let timer: ReturnType<typeof setTimeout> | null = null;
 
   const run = async () => {
     const project = store.get(currentProject);
+    if (running) again = true;
     if (stopped || running || failed || !wantsRoman(project)) return;
     running = true;
     try {
@@ -55,6 +58,10 @@ export function watchRomanization(env: RomanEnv, delay = ROMAN_DELAY_MS): () => 
       env.notify.error(ROMANIZATION_FAILED, messageOf(err, ROMANIZATION_FAILED));
     } finally {
       running = false;
+      if (again) {
+        again = false;
+        void run();
+      }
     }
   };
 

@@ -19,7 +19,8 @@ class FakeFontFace {
   }
 }
 
-function setup(config: FakeConfig = {}, over: Partial<BridgeEnv> = {}) {
+type Fetch = BridgeEnv["fetch"];
+function setup(config: FakeConfig = {}, over: Partial<BridgeEnv> = {}, wrapFetch: (fetch: Fetch) => Fetch = (f) => f) {
   const events = new EventTarget();
   const native = createFakeNative({
     ...config,
@@ -30,7 +31,7 @@ function setup(config: FakeConfig = {}, over: Partial<BridgeEnv> = {}) {
   FakeFontFace.made = [];
   const bridge = createNativeBridge({
     desktop: true,
-    fetch: native.fetch,
+    fetch: wrapFetch(native.fetch),
     events,
     userAgent: "X11; Linux",
     fonts: { add: (f: FontFace) => added.push(f as unknown as FakeFontFace), load: async (f, t) => loads.push([f, t]) },
@@ -147,6 +148,17 @@ describe("separate", () => {
     expect(stems.instrumental.size).toBe(0);
     expect(native.state.listeners.size).toBe(0);
   });
+  it("runs one separation at a time: each hears only its own progress", async () => {
+    const { bridge, native, calls } = setup();
+    const first = vi.fn();
+    const second = vi.fn();
+    const both = [bridge.separateVocals(new Blob([new Uint8Array([1])]), first), bridge.separateVocals(new Blob([new Uint8Array([2])]), second)];
+    await Promise.all(both);
+    expect([first.mock.calls.length, second.mock.calls.length]).toEqual([4, 4]);
+    expect(calls("separate")).toHaveLength(2);
+    expect(native.state.listeners.size).toBe(0);
+  });
+
   it("ends the subscription when the separation fails", async () => {
     const { bridge, native } = setup({ errors: { separate: "Separation cancelled" } });
     await expect(bridge.separateVocals(new Blob([]), () => undefined)).rejects.toThrow("Separation cancelled");
@@ -172,6 +184,35 @@ describe("opened files", () => {
     await flush();
     expect(native.state.listeners.size).toBe(0);
   });
+  it.each([
+    ["the watcher that took over", true],
+    ["the next watcher, when none listens meanwhile", false],
+  ])("a list asked for before a stop is handed to %s", async (_name, restartFirst) => {
+    // The first ask is answered (the native queue already emptied) only when the test says so.
+    let answer!: () => void;
+    const answered = new Promise<void>((r) => (answer = r));
+    let asks = 0;
+    const { bridge, native } = setup({ opened: ["/launch.vnk"] }, {}, (fetch) => async (...args) => {
+      const reply = await fetch(...args);
+      if (String(args[0]).endsWith("/opened_files") && ++asks === 1) await answered;
+      return reply;
+    });
+    const first = vi.fn();
+    const stop = bridge.watchOpenedFiles(first);
+    await vi.waitFor(() => expect(asks).toBe(1));
+    expect(native.state.opened).toEqual([]);
+    stop();
+    const second = vi.fn();
+    if (restartFirst) bridge.watchOpenedFiles(second);
+    answer();
+    await flush();
+    if (!restartFirst) bridge.watchOpenedFiles(second);
+    await flush();
+    await flush();
+    expect(first).not.toHaveBeenCalled();
+    expect(second.mock.calls).toEqual([[["/launch.vnk"]]]);
+  });
+
   it("a stop before the subscription is established still ends it", async () => {
     const { bridge, native } = setup();
     bridge.watchOpenedFiles(() => undefined)();

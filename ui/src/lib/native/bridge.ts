@@ -88,6 +88,17 @@ export function createNativeBridge(env: BridgeEnv) {
   let systemFonts: Promise<string[]> | null = null;
   const familyLoads = new Map<string, Promise<void>>();
   const previewFaces = new Map<string, Promise<string | null>>();
+  let separations: Promise<unknown> = Promise.resolve();
+  // Opened documents: the watchers now listening (the last one takes lists
+  // that arrive for a stopped one) and the lists no watcher has taken yet.
+  const openedWatchers: ((paths: string[]) => void)[] = [];
+  const heldOpened: string[] = [];
+  const handOver = (paths: string[]) => {
+    if (paths.length === 0) return;
+    const watcher = openedWatchers[openedWatchers.length - 1];
+    if (watcher) watcher(paths);
+    else heldOpened.push(...paths);
+  };
 
   const faceFrom = (family: string, data: ArrayBuffer, face: Face) => {
     if (!env.FontFace) throw new Error("FontFace is not available");
@@ -111,16 +122,22 @@ export function createNativeBridge(env: BridgeEnv) {
 
     romanizeWords: guarded(async (words: string[]) => (await call("romanize", { args: { words } })) as string[]),
 
-    separateVocals: guarded(async (file: Blob, onProgress?: (p: SeparateProgress) => void) => {
-      const stop = onProgress
-        ? await events.listen("separate-progress", (p) => onProgress(p as SeparateProgress))
-        : null;
-      try {
-        const raw = new Uint8Array(await file.arrayBuffer());
-        return splitStemPair((await call("separate", { raw })) as ArrayBuffer);
-      } finally {
-        await stop?.();
-      }
+    // One at a time, as the native side runs them: a separation listens for
+    // progress only once the one before ended, so it hears only its own.
+    separateVocals: guarded((file: Blob, onProgress?: (p: SeparateProgress) => void) => {
+      const run = separations.then(async () => {
+        const stop = onProgress
+          ? await events.listen("separate-progress", (p) => onProgress(p as SeparateProgress))
+          : null;
+        try {
+          const raw = new Uint8Array(await file.arrayBuffer());
+          return splitStemPair((await call("separate", { raw })) as ArrayBuffer);
+        } finally {
+          await stop?.();
+        }
+      });
+      separations = run.catch(() => undefined);
+      return run;
     }),
 
     cancelSeparation: guarded(async () => {
@@ -137,16 +154,29 @@ export function createNativeBridge(env: BridgeEnv) {
     saveDownload: guarded(async (name: string, blob: Blob) =>
       (await call("save_download", { raw: blob, headers: { "x-name": name } })) as string),
 
-    /** Delivers opened document paths now and on every `vnk-opened`; returns the stop function. */
+    /**
+     * Delivers opened document paths now and on every `vnk-opened`; returns
+     * the stop function. The native side empties its queue on every ask, so
+     * a list that comes back after its watcher stopped is handed to the
+     * watcher that took over, or kept for the next one.
+     */
     watchOpenedFiles(callback: (paths: string[]) => void): () => void {
       if (!env.desktop) return () => undefined;
       let stopped = false;
       let end: (() => Promise<void>) | null = null;
+      const deliver = (paths: string[]) => {
+        const all = [...heldOpened.splice(0), ...paths];
+        if (all.length > 0) callback(all);
+      };
+      openedWatchers.push(deliver);
       const take = async () => {
         const paths = (await call("opened_files")) as string[];
-        if (!stopped && paths.length > 0) callback(paths);
+        if (!stopped) deliver(paths);
+        else handOver(paths);
       };
-      take().catch(() => undefined);
+      take().catch(() => {
+        if (!stopped) deliver([]);
+      });
       events
         .listen("vnk-opened", () => void take().catch(() => undefined))
         .then((stop) => {
@@ -155,7 +185,9 @@ export function createNativeBridge(env: BridgeEnv) {
         })
         .catch(() => undefined);
       return () => {
+        if (stopped) return;
         stopped = true;
+        openedWatchers.splice(openedWatchers.indexOf(deliver), 1);
         void end?.();
       };
     },

@@ -1,12 +1,13 @@
 // @vitest-environment node
-import { describe, expect, it } from "vitest";
-import { aligning, alignProgress, analysis, currentProject, history, vocalsPcm, type AlignProgress } from "../model/editor";
+import { describe, expect, it, vi } from "vitest";
+import { aligning, alignProgress, analysis, currentProject, edit, history, vocalsPcm, type AlignProgress } from "../model/editor";
 import { sampleProject } from "../model/fixtures";
 import { createNativeBridge } from "../native/bridge";
 import type { Word } from "../native/bridge";
 import { NO_KHMER } from "./align";
-import { autoAlign } from "./auto";
-import { deferred, testEnv } from "./env.test-util";
+import { autoAlign, FULL_MIX, SEPARATION_FAILED_NOTE, VOCALS_FAILED_NOTE } from "./auto";
+import { deferred, testEnv, type Note } from "./env.test-util";
+import { separateSong } from "./stems";
 
 const LYRICS = "ខ្ញុំ\nទៅ";
 const WORDS: Word[] = [{ text: "ខ្ញុំ", start: 0, end: 1 }, { text: "ទៅ", start: 1, end: 2 }];
@@ -159,4 +160,51 @@ describe("autoAlign", () => {
     expect(t.env.native.alignLyrics).not.toHaveBeenCalled();
     expect(t.notes).toEqual([]);
   });
+
+  const SEPARATED: Note = ["success", "Separated vocals for “Song”"];
+  const ALIGNED_VOCALS: Note = ["success", "Aligned 2 lines", "On the separated vocals · 3s"];
+  const ALIGNED_MIX: Note = ["success", "Aligned 2 lines", "On the full mix · 3s"];
+  it.each<[string, (t: T) => void, Note[], string[], "vocals" | "mix"]>([
+    ["it succeeds: aligned on its vocals", () => undefined, [SEPARATED, ALIGNED_VOCALS], ["separate", "vocals", "align"], "vocals"],
+    ["it fails: its error, then the full mix", (t) => {
+      t.env.native.separateVocals.mockRejectedValue(new Error("Separation cancelled"));
+    }, [["error", "Separation cancelled"], ["warning", FULL_MIX, SEPARATION_FAILED_NOTE], ALIGNED_MIX], ["separate", "align"], "mix"],
+    ["its stems cannot be played: that error, then its vocals", (t) => {
+      t.env.mixer.load.mockRejectedValue(new Error("EncodingError: bad stem"));
+    }, [["error", "EncodingError: bad stem"], SEPARATED, ALIGNED_VOCALS], ["separate", "vocals", "align"], "vocals"],
+    ["its vocals cannot be read: that error, then the full mix at once", (t) => {
+      t.env.analyse.mockRejectedValue(new Error("Cannot decode the vocals"));
+    }, [["error", "Cannot decode the vocals"], SEPARATED, ["warning", FULL_MIX, VOCALS_FAILED_NOTE], ALIGNED_MIX], ["separate", "vocals", "align"], "mix"],
+  ])("Align pressed while the media panel separates waits for it; %s", async (_name, setup, notes, walked, source) => {
+    const t = await withSong();
+    const vocals = new Float32Array(32000);
+    t.env.analyse.mockResolvedValue({ pcm16k: vocals });
+    setup(t);
+    const seen = stages(t);
+    const separation = separateSong(t.env);
+    await autoAlign(t.env);
+    await separation;
+    expect(t.env.native.separateVocals).toHaveBeenCalledTimes(1);
+    expect(t.notes).toEqual(notes);
+    expect(seen.map((s) => s?.stage ?? null)).toEqual([...walked, null]);
+    expect(t.env.native.alignLyrics).toHaveBeenCalledWith(source === "mix" ? song : vocals, LYRICS);
+    expect(t.store.get(currentProject)!.alignSource).toBe(source);
+    expect([t.store.get(aligning), t.store.get(alignProgress)]).toEqual([null, null]);
+  });
+
+  it("lyrics typed while it aligns are aligned again as they are now, in one undo step", async () => {
+    const t = await withSong();
+    t.env.native.isDesktop = false;
+    const older = deferred<Word[]>();
+    t.env.native.alignLyrics.mockReturnValueOnce(older.promise).mockResolvedValueOnce([{ text: "ខ្ញុំ", start: 0, end: 1 }, { text: "អូន", start: 1, end: 2 }]);
+    const run = autoAlign(t.env);
+    await vi.waitFor(() => expect(t.env.native.alignLyrics).toHaveBeenCalledTimes(1));
+    edit((p) => ({ ...p, lyrics: "ខ្ញុំ\nអូន" }), "lyrics", t.store);
+    older.resolve(WORDS);
+    await run;
+    expect(t.env.native.alignLyrics.mock.calls.map((c) => c[1])).toEqual([LYRICS, "ខ្ញុំ\nអូន"]);
+    expect(texts(t)).toEqual(["ខ្ញុំ", "អូន"]);
+    expect(t.store.get(history).past).toHaveLength(2); // the typing, then the lines
+  });
 });
+

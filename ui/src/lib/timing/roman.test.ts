@@ -56,6 +56,13 @@ describe("fillRoman", () => {
     expect(fill([done])).toEqual([done]);
   });
 
+  it("a word not asked for and not cached keeps needing its romanization", async () => {
+    const fill = await fillRoman([line(["ខ្ញុំ"])], async () => ["khnhom"]);
+    const got = fill([line(["ខ្ញុំ"], ["ថ្មី"], [" "])]);
+    expect(romans(got[0]!)).toEqual(["khnhom", undefined, ""]);
+    expect(needsRoman(got[0]!.words[1]!)).toBe(true);
+  });
+
   it("a failing romanizer fails the fill and caches nothing", async () => {
     await expect(fillRoman([line(["ខ្ញុំ"])], async () => Promise.reject(new Error("romanizer down")))).rejects.toThrow("romanizer down");
     expect(romanCache.size).toBe(0);

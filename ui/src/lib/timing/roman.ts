@@ -19,6 +19,8 @@ export function needsRoman(word: LyricWord): boolean {
  * Romanizes, in one call, every distinct word text that needs it and is not
  * cached yet; gives the function that fills the romanizations of a list of
  * lines (applied by the caller to the lines current when the reply arrives).
+ * A word whose text is not cached (one that appeared while the call ran)
+ * keeps needing its romanization; a blank word gets an empty one.
  */
 export async function fillRoman(lines: readonly LyricLine[], romanize: Romanize): Promise<(lines: LyricLine[]) => LyricLine[]> {
   const wanted = new Set<string>();
@@ -37,8 +39,17 @@ export async function fillRoman(lines: readonly LyricLine[], romanize: Romanize)
     let changed = false;
     const next = current.map((line) => {
       if (!line.words.some(needsRoman)) return line;
+      let filled = false;
+      const words = line.words.map((w) => {
+        const text = w.text.trim();
+        const roman = text ? romanCache.get(text) : "";
+        if (!needsRoman(w) || roman === undefined) return w;
+        filled = true;
+        return { ...w, roman };
+      });
+      if (!filled) return line;
       changed = true;
-      return { ...line, words: line.words.map((w) => (needsRoman(w) ? { ...w, roman: romanCache.get(w.text.trim()) ?? "" } : w)) };
+      return { ...line, words };
     });
     return changed ? next : current;
   };

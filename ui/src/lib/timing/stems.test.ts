@@ -4,6 +4,10 @@ import {
   analysis, currentProject, history, instrumentalBlob, separationProgress, separationStartedAt, stemsReady, vocalsPcm,
 } from "../model/editor";
 import { sampleProject } from "../model/fixtures";
+import { StemMixer } from "../audio/mixer";
+import { FakeContext, fakeBuffer } from "../audio/fake-audio.test-util";
+import type { SampleBuffer } from "../audio/samples";
+import { resetEditorCells } from "../editor-page/cells";
 import type { SeparateProgress } from "../native/bridge";
 import { loadStems, PROJECT_CLOSED, realignSamples, removeStems, separateSong, VOCALS_DID_NOT_LOAD, waitForVocals } from "./stems";
 import { deferred, stemBlobs, testEnv } from "./env.test-util";
@@ -62,6 +66,15 @@ describe("separateSong", () => {
     expect(await t.mediaKeys(["m1", "oldI", "oldV", "new1", "new2"])).toEqual(["m1", "oldI", "oldV"]);
     expect(t.store.get(separationStartedAt)).toBe(null);
     expect(t.env.mixer.load).not.toHaveBeenCalled();
+  });
+
+  it("stems that are made but cannot be played: the separation succeeds and the playback error is shown", async () => {
+    const t = await testEnv();
+    t.env.mixer.load.mockRejectedValue(new Error("EncodingError: bad stem"));
+    expect(await separateSong(t.env)).toBe(true);
+    expect(t.notes).toEqual([["error", "EncodingError: bad stem"], ["success", "Separated vocals for “Song”"]]);
+    expect(t.store.get(currentProject)!.stems).toEqual({ instrumental: "new1", vocals: "new2" });
+    expect([t.store.get(stemsReady), t.store.get(vocalsPcm)?.length]).toEqual([false, 16000]);
   });
 
   it("a storage failure after the first stem keeps no half-stored stems", async () => {
@@ -149,6 +162,34 @@ describe("loadStems", () => {
     expect(t.store.get(vocalsPcm)).not.toBe(null);
   });
 
+  it("leaving and opening the project again while its stems decode: only the load of the second opening counts", async () => {
+    const t = await ready();
+    const decodes: ReturnType<typeof deferred<SampleBuffer>>[] = [];
+    const mixer = new StemMixer(() => {
+      const ctx = new FakeContext();
+      ctx.decode = () => {
+        const d = deferred<SampleBuffer>();
+        decodes.push(d);
+        return d.promise;
+      };
+      return ctx as unknown as AudioContext;
+    });
+    const env = { ...t.env, mixer };
+    const first = loadStems(env, STEMS);
+    await vi.waitFor(() => expect(decodes).toHaveLength(2));
+    mixer.unload();
+    resetEditorCells(t.store);
+    t.store.set(currentProject, (await t.projects.getProject("p1"))!);
+    const second = loadStems(env, STEMS);
+    await vi.waitFor(() => expect(decodes).toHaveLength(4));
+    for (const d of decodes.slice(0, 2)) d.resolve(fakeBuffer(3));
+    await first;
+    expect([t.store.get(stemsReady), mixer.readyState]).toEqual([false, 0]);
+    for (const d of decodes.slice(2)) d.resolve(fakeBuffer(3));
+    await second;
+    expect([t.store.get(stemsReady), mixer.readyState]).toEqual([true, 4]);
+  });
+
   it("a stem the mixer cannot decode fails the load, and the vocals still arrive", async () => {
     const t = await ready();
     t.env.mixer.load.mockRejectedValue(new Error("Decoding failed"));
@@ -202,6 +243,22 @@ describe("waitForVocals and realignSamples", () => {
     t.store.set(vocalsPcm, null);
     await vi.advanceTimersByTimeAsync(1);
     await failed;
+  });
+
+  it.each([
+    ["its vocal stem cannot be read", (t: Awaited<ReturnType<typeof testEnv>>) => {
+      t.env.analyse.mockRejectedValue(new Error("Cannot decode the vocals"));
+    }],
+    ["its vocal stem is missing", (t: Awaited<ReturnType<typeof testEnv>>) => void t.projects.deleteMedia("sv")],
+  ])("fails at once when %s", async (_name, setup) => {
+    const t = await testEnv({ stems: { instrumental: "si", vocals: "sv" } });
+    await t.projects.putMedia("si", new Blob(["inst"]));
+    await t.projects.putMedia("sv", new Blob(["voc"]));
+    setup(t);
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const loading = loadStems(t.env, { instrumental: "si", vocals: "sv" }).catch(() => undefined);
+    await expect(waitForVocals(t.env)).rejects.toThrow(VOCALS_DID_NOT_LOAD);
+    await loading;
   });
 
   it("fails when another project opens, even if its vocals load", async () => {

@@ -1,16 +1,20 @@
 // Vocal separation of the open project's song, loading its stems into the
 // stem mixer (and the vocals as 16 kHz samples for alignment), removing
 // them, and waiting for the vocal samples. A result that arrives after
-// another project was opened never lands on that project.
-import { analysis, currentProject, edit, instrumentalBlob, mediaBlob, separationProgress, separationStartedAt, stemsReady, vocalsPcm } from "../model/editor";
+// another project was opened never lands on that project; progress and
+// marks show only while the opening they started in lasts.
+import { isSupersededLoad } from "../audio/superseded";
+import { analysis, currentProject, edit, instrumentalBlob, mediaBlob, separationProgress, separationStartedAt, stemsReady, vocalsPcm, type Store } from "../model/editor";
 import type { Project } from "../model/schema";
 import { messageOf, type TimingEnv } from "./env";
+import { jobScope, type JobScope } from "./jobs";
 
 type Stems = NonNullable<Project["stems"]>;
 
 export const VOCALS_TIMEOUT_MS = 120_000;
 export const VOCALS_DID_NOT_LOAD = "The vocal track did not load";
 export const PROJECT_CLOSED = "The project was closed";
+export const STEMS_DID_NOT_LOAD = "The stems could not be loaded";
 
 const openId = (env: TimingEnv) => env.store.get(currentProject)?.id ?? null;
 const withStems = (p: Project, stems: Stems): Project => ({ ...p, stems, audioTrack: "instrumental" });
@@ -21,20 +25,41 @@ async function deleteStems(env: TimingEnv, stems: Stems | null): Promise<void> {
   await env.projects.deleteMedia(stems.vocals);
 }
 
+/** The separation running for an opening, so that an alignment started meanwhile can wait for it. */
+const separations = new WeakMap<Store, { job: JobScope; done: Promise<boolean> }>();
+
+/** The outcome of the separation of the open project that runs in this opening, or null when none runs. */
+export function runningSeparation(store: Store): Promise<boolean> | null {
+  const running = separations.get(store);
+  return running && running.job.own() && store.get(separationStartedAt) !== null ? running.done : null;
+}
+
 /**
  * Separates the open project's song into stems, stores them and points the
  * project at them (the stored record when another project is open by then).
- * Gives true on success; a failure is shown (even when quiet) and gives false.
+ * Gives true once the stems are made and the project points at them (a
+ * failure to load them for playback is shown on its own); any other failure
+ * is shown (even when quiet) and gives false.
  */
-export async function separateSong(env: TimingEnv, quiet = false): Promise<boolean> {
-  const { store, projects } = env;
+export function separateSong(env: TimingEnv, quiet = false): Promise<boolean> {
+  const { store } = env;
   const project = store.get(currentProject);
   const media = store.get(mediaBlob);
-  if (!project || !media || store.get(separationStartedAt) !== null) return false;
+  if (!project || !media || store.get(separationStartedAt) !== null) return Promise.resolve(false);
+  const job = jobScope(store, project.id);
   store.set(separationStartedAt, env.now());
+  const done = separate(env, project, media, job, quiet);
+  separations.set(store, { job, done });
+  return done;
+}
+
+async function separate(env: TimingEnv, project: Project, media: Blob, job: JobScope, quiet: boolean): Promise<boolean> {
+  const { store, projects } = env;
   let unclaimed: Stems | null = null;
   try {
-    const stems = await env.native.separateVocals(media, (p) => store.set(separationProgress, p));
+    const stems = await env.native.separateVocals(media, (p) => {
+      if (job.sameScope()) store.set(separationProgress, p);
+    });
     const ids = { instrumental: projects.newId(), vocals: projects.newId() };
     unclaimed = ids;
     await projects.putMedia(ids.instrumental, stems.instrumental);
@@ -44,7 +69,7 @@ export async function separateSong(env: TimingEnv, quiet = false): Promise<boole
       edit((p) => withStems(p, ids), null, store);
       unclaimed = null;
       await deleteStems(env, open.stems);
-      await loadStems(env, ids);
+      await loadStems(env, ids).catch((err: unknown) => env.notify.error(messageOf(err, STEMS_DID_NOT_LOAD)));
     } else {
       const record = await projects.getProject(project.id);
       if (!record) return false; // deleted meanwhile
@@ -60,31 +85,53 @@ export async function separateSong(env: TimingEnv, quiet = false): Promise<boole
   } finally {
     // New stems that no project points at are not kept.
     if (unclaimed) await deleteStems(env, unclaimed).catch(() => undefined);
-    store.set(separationStartedAt, null);
-    store.set(separationProgress, null);
+    if (job.sameScope()) {
+      store.set(separationStartedAt, null);
+      store.set(separationProgress, null);
+    }
   }
 }
+
+/** The vocals being read for playback and alignment, so that a wait for them learns of a failure at once. */
+const vocalLoads = new WeakMap<Store, { vocals: string; done: Promise<Float32Array> }>();
 
 /** Loads the project's stems into the mixer and its vocals as 16 kHz samples, while that project stays open. */
 export async function loadStems(env: TimingEnv, stems: Stems): Promise<void> {
   const { store } = env;
-  const stillLoaded = () => store.get(currentProject)?.stems?.vocals === stems.vocals;
-  const [instrumental, vocals] = await Promise.all([env.projects.getMedia(stems.instrumental), env.projects.getMedia(stems.vocals)]);
+  const job = jobScope(store, openId(env) ?? "");
+  const stillLoaded = () => job.sameScope() && store.get(currentProject)?.stems?.vocals === stems.vocals;
+  const blobs = Promise.all([env.projects.getMedia(stems.instrumental), env.projects.getMedia(stems.vocals)]);
+  const vocalsRead = blobs.then(async ([, vocals]) => {
+    if (!stillLoaded()) throw new Error(PROJECT_CLOSED);
+    if (!vocals) throw new Error(VOCALS_DID_NOT_LOAD);
+    return (await env.analyse(vocals)).pcm16k;
+  });
+  vocalsRead.catch(() => undefined);
+  vocalLoads.set(store, { vocals: stems.vocals, done: vocalsRead });
+  const [instrumental, vocals] = await blobs;
   if (!stillLoaded()) return;
   store.set(instrumentalBlob, instrumental);
   store.set(stemsReady, false);
-  const jobs: Promise<void>[] = [];
-  if (instrumental && vocals) {
-    jobs.push(env.mixer.load(instrumental, vocals).then(() => {
-      if (stillLoaded()) store.set(stemsReady, true);
-    }));
-  }
-  if (vocals) {
-    jobs.push(env.analyse(vocals).then(({ pcm16k }) => {
-      if (stillLoaded()) store.set(vocalsPcm, pcm16k);
-    }));
-  }
-  const failed = (await Promise.allSettled(jobs)).find((r) => r.status === "rejected");
+  const playback = instrumental && vocals
+    ? env.mixer.load(instrumental, vocals).then(
+        () => {
+          if (stillLoaded()) store.set(stemsReady, true);
+        },
+        // A later load (or leaving the project) took the mixer over: these stems do not play.
+        (err: unknown) => {
+          if (!isSupersededLoad(err)) throw err;
+        },
+      )
+    : Promise.resolve();
+  const samples = vocalsRead.then(
+    (pcm) => {
+      if (stillLoaded()) store.set(vocalsPcm, pcm);
+    },
+    (err: unknown) => {
+      if (vocals) throw err;
+    },
+  );
+  const failed = (await Promise.allSettled([playback, samples])).find((r) => r.status === "rejected");
   if (failed) throw failed.reason;
 }
 
@@ -101,15 +148,23 @@ export async function removeStems(env: TimingEnv): Promise<void> {
   await deleteStems(env, stems);
 }
 
-/** The vocals' 16 kHz samples: at once when loaded, else when they load (within 120 s) while the project stays open. */
+/**
+ * The vocals' 16 kHz samples: at once when loaded, else when they load
+ * (within 120 s) while the project stays open. Fails at once when the
+ * project's vocal stem could not be read.
+ */
 export function waitForVocals(env: TimingEnv, timeoutMs = VOCALS_TIMEOUT_MS): Promise<Float32Array> {
   const { store } = env;
   const ready = store.get(vocalsPcm);
   if (ready) return Promise.resolve(ready);
   const id = openId(env);
+  const reading = vocalLoads.get(store);
+  const vocalsId = store.get(currentProject)?.stems?.vocals;
   return new Promise((resolve, reject) => {
     const stops: (() => void)[] = [];
+    let settled = false;
     const settle = (fn: () => void) => {
+      settled = true;
       for (const stop of stops) stop();
       clearTimeout(timer);
       fn();
@@ -122,6 +177,11 @@ export function waitForVocals(env: TimingEnv, timeoutMs = VOCALS_TIMEOUT_MS): Pr
     stops.push(store.sub(currentProject, () => {
       if (openId(env) !== id) settle(() => reject(new Error(PROJECT_CLOSED)));
     }));
+    if (reading && reading.vocals === vocalsId) {
+      reading.done.catch(() => {
+        if (!settled) settle(() => reject(new Error(VOCALS_DID_NOT_LOAD)));
+      });
+    }
   });
 }
 
