@@ -1,8 +1,12 @@
 // The timeline in the real window: the panel over a real (silent) audio
 // element on the playback clock; a word dragged is one undo step and a click
-// on it seeks; Left and Shift+Left seek; Ctrl+wheel zooms around the pointer;
-// on the vocals lane a short sweep seeks, a longer one mutes, a resized range
-// merges with its neighbour on release and Delete removes it.
+// on it seeks; a line's title strip reads the line's text; the left edge of a
+// word overlapped by the line before it (as imported timings can be) follows
+// the pointer instead of throwing the word past its end; Left and Shift+Left
+// seek; Ctrl+wheel zooms around the pointer, also over two steps within one
+// frame; on the vocals lane a short sweep seeks, a longer one mutes, a resized
+// range merges with its neighbour on release and Delete removes it.
+// Screenshot: timeline-overlap.png (the dragged word and its line).
 // A step that must not fail: its message becomes a failed check (this engine's stacks leave it out).
 const must = (what, promise) => promise.catch((err) => {
   check(`${what} does not fail`, false, String((err && err.message) || err));
@@ -23,7 +27,9 @@ const project = {
   vocals: { level: 0, mutes: [{ start: 12, end: 13 }] },
   lines: [
     { id: 'a', words: [{ text: 'ខ្ញុំ', start: 1, end: 1.5 }, { text: 'ស្រឡាញ់', start: 2, end: 3 }] },
-    { id: 'b', words: [{ text: 'អ្នក', start: 6, end: 7 }] },
+    { id: 'b', words: [{ text: 'អ្នក។', start: 5, end: 7 }] },
+    // Imported timings: listed after "b" (which ends its sentence), starting inside it.
+    { id: 'c', words: [{ text: 'ភ្លៀង', start: 5.2, end: 5.9 }, { text: 'ធ្លាក់ ', start: 5.9, end: 6.6 }, { text: 'ណាស់', start: 6.6, end: 6.9 }] },
   ],
 };
 const peaks = new Float32Array(3000).map((_, i) => 0.2 + 0.7 * Math.abs(Math.sin(i / 37)));
@@ -73,6 +79,30 @@ check('a 1 s word at 80 px/s is 78 px wide', near(word().getBoundingClientRect()
   check('a click on the word seeks to its start and leaves no step', near(clock.time(), 2.5) && undoSteps() === 1, [clock.time(), undoSteps()]);
 }
 
+// --- A line's title strip reads its text: words carry their own spacing.
+{
+  const titles = [...document.querySelectorAll('[data-testid="timeline-line-title"]')].map((e) => e.textContent);
+  check('the title strips read the lines\' texts, with no space the words do not carry', JSON.stringify(titles) === JSON.stringify(['ខ្ញុំស្រឡាញ់', 'អ្នក។', 'ភ្លៀងធ្លាក់ ណាស់']), titles);
+}
+
+// --- The left edge of a word that starts inside the line before it follows the pointer.
+{
+  const first = () => document.querySelector('[data-testid="timeline-word"][data-line="c"][data-index="0"]');
+  const block = () => document.querySelector('[data-testid="timeline-line"][data-line="c"]');
+  const left = document.querySelector('[data-testid="timeline"]').getBoundingClientRect().left;
+  const steps = undoSteps();
+  const edge = first().querySelector('[data-part="start"]').getBoundingClientRect();
+  await drag(first().querySelector('[data-part="start"]'), edge.left + 2, edge.top + edge.height / 2, 16);
+  const w = current().lines[2].words[0];
+  check('the word\'s start moved with the pointer, by 0.2 s', near(w.start, 5.4) && near(w.end, 5.9), w);
+  check('the word keeps its length less the move (it never turns inside out)', w.end - w.start >= 0.03, w);
+  check('the line stays where it was, from 5.4 s', near(current().lines[2].words[0].start, 5.4) && near((block().getBoundingClientRect().left - left) / 80, 5.4, 0.02),
+    (block().getBoundingClientRect().left - left) / 80);
+  check('the word\'s block is as wide as its 0.5 s', near(first().getBoundingClientRect().width, 0.5 * 80 - 2, 1.5), first().getBoundingClientRect().width);
+  check('the edge drag is one undo step', undoSteps() === steps + 1, undoSteps());
+  await screenshot('timeline-overlap.png');
+}
+
 // --- Keys on the timeline seek.
 {
   const view = document.querySelector('[data-testid="timeline"]');
@@ -104,6 +134,17 @@ check('a 1 s word at 80 px/s is 78 px wide', near(word().getBoundingClientRect()
   for (let k = 0; k < 10; k++) view.dispatchEvent(new WheelEvent('wheel', { deltaY: -500, ctrlKey: true, clientX: ax, bubbles: true, cancelable: true }));
   await frames(3);
   check('the zoom stops at 600', store.get(E.timelineZoom) === 600, store.get(E.timelineZoom));
+  // Two steps within one frame: the second builds on the scroll the first is about to make.
+  store.set(E.timelineZoom, 80);
+  await frames(2);
+  view.scrollLeft = 1200;
+  await frames(2);
+  const pinned = under();
+  for (let k = 0; k < 2; k++) view.dispatchEvent(new WheelEvent('wheel', { deltaY: -10, ctrlKey: true, clientX: ax, bubbles: true, cancelable: true }));
+  await frames(3);
+  check('two wheel steps before a frame keep the time under the pointer (18.75 s)', near(pinned, 18.75) && near(under(), pinned, 0.02)
+    && near(store.get(E.timelineZoom), 80 * Math.exp(0.2)),
+    { before: pinned, after: under(), zoom: store.get(E.timelineZoom) });
   view.dispatchEvent(new WheelEvent('wheel', { deltaY: 800, ctrlKey: true, clientX: ax, bubbles: true, cancelable: true }));
   await frames(3);
   await artifact('timeline-zoomed.png', document.querySelector('[data-testid="timeline"] canvas'));
@@ -117,9 +158,12 @@ check('a 1 s word at 80 px/s is 78 px wide', near(word().getBoundingClientRect()
   const lane = document.querySelector('[data-testid="timeline-vocals"]');
   const r = lane.getBoundingClientRect();
   const view = document.querySelector('[data-testid="timeline"]');
+  // The view from 11 s, so the sweeps below happen where the user sees them.
+  view.scrollLeft = 11 * 80;
+  await frames(2);
   const x0 = view.getBoundingClientRect().left;
   const y = r.top + r.height / 2;
-  const at = (s) => x0 + s * 80;
+  const at = (s) => x0 + s * 80 - view.scrollLeft;
   const steps = undoSteps();
   await drag(lane, at(20), y, 4);
   check('a 0.05 s sweep seeks instead of muting', near(clock.time(), 20.05, 0.02) && current().vocals.mutes.length === 1, [clock.time(), current().vocals.mutes]);

@@ -1,4 +1,7 @@
-// Play or pause, loop, mute, and the current time drawn from the clock.
+// Play or pause, loop, mute, and the current time drawn from the clock. The
+// loop button shows the loop of whichever element the clock drives, read on
+// the clock's frames, so it stays true when the song hands over to the stems
+// or another project's song comes in.
 import { useEffect, useRef, useState } from "react";
 import { useAtom, useAtomValue } from "jotai";
 import { Pause, Play, Repeat, Volume2, VolumeX } from "lucide-react";
@@ -16,6 +19,7 @@ export function TransportBar({ clock }: { clock: PlaybackClock }) {
     () =>
       clock.subscribe((t) => {
         if (time.current) time.current.textContent = formatTime(t);
+        setLoop(clock.element()?.loop ?? false);
       }),
     [clock],
   );

@@ -54,11 +54,12 @@ export function usePreviewRenderer(canvasRef: React.RefObject<HTMLCanvasElement 
     clock.invalidate();
   }, [canvasRef, clock, pixels.width, pixels.height, style, lines, title, artist, duration, songAnalysis, image, mode]);
 
-  // The lyric faces: once they are in, the text is measured again with them.
+  // The lyric faces: once they are in, or have failed, the text is measured
+  // again with what did load (a family whose font command fails falls back).
   useEffect(() => {
     if (!style) return;
     let live = true;
-    void Promise.all(previewFonts(style).map(([font, sample]) => ensureFonts(font, sample))).then(() => {
+    void Promise.allSettled(previewFonts(style).map(([font, sample]) => ensureFonts(font, sample))).then(() => {
       if (!live || styleRef.current !== style) return;
       rendererRef.current?.relayout();
       clock.invalidate();

@@ -1,4 +1,5 @@
-// The lyric lines as blocks with their words: the title strip moves a line,
+// The lyric lines as blocks with their words: the title strip (the line's
+// text, its words joined as they carry their own spacing) moves a line,
 // a word's body moves it and its 6-pixel edges move its start or end. A drag
 // is one undo step; a click seeks. Only the lines and words in a span around
 // the view are mounted; the span follows the view's scroll in steps.
@@ -7,6 +8,7 @@ import { useAtomValue, useStore } from "jotai";
 import { formatTime } from "@/lib/clock";
 import { currentLines, selectedLineId } from "@/lib/model/editor";
 import type { LyricLine } from "@/lib/model/schema";
+import { lineText } from "@/lib/timing/text";
 import {
   LANE_COLORS, LINE_TITLE_HEIGHT, LYRICS_HEIGHT, LYRICS_TOP, shownLines, shownSpan, TimelineDrag, viewBlock, wordShown,
   type DragPart, type TimeSpan,
@@ -108,7 +110,7 @@ const LineBlock = memo(function LineBlock({ line, clip, zoom, selected, onPress 
           style={{ height: LINE_TITLE_HEIGHT, color: LANE_COLORS.lyrics.text }}
           onPointerDown={(e) => onPress(e, line.id, 0, "line")}
         >
-          {line.words.map((w) => w.text).join(" ")}
+          {lineText(line)}
         </div>
       </div>
       {line.words.map((word, i) =>

@@ -1,9 +1,9 @@
 // The playhead: a line over all lanes with a time pill, moved by the clock
-// directly (never through React state); while playing, a glow trails it and
-// the view follows it.
-import { useEffect, useRef } from "react";
+// directly (never through React state); while playing, a glow trails it. The
+// view follows it while playing and after every seek.
+import { useEffect, useRef, useState } from "react";
 import { formatTime } from "@/lib/clock";
-import { followScroll, RULER_HEIGHT } from "@/lib/timeline";
+import { PlayheadFollower, RULER_HEIGHT } from "@/lib/timeline";
 import { useTimeline } from "./context";
 
 const GLOW = 64;
@@ -14,6 +14,8 @@ export function Playhead({ scroller }: { scroller: React.RefObject<HTMLDivElemen
   const line = useRef<HTMLDivElement>(null);
   const label = useRef<HTMLSpanElement>(null);
   const glow = useRef<HTMLDivElement>(null);
+  // Kept over zoom changes, so a zoom's redraw is not taken for a seek.
+  const [follower] = useState(() => new PlayheadFollower());
 
   useEffect(() => {
     // Each frame writes only what changed: the line's place, and the pill's
@@ -32,14 +34,14 @@ export function Playhead({ scroller }: { scroller: React.RefObject<HTMLDivElemen
       const nextShine = clock.paused ? "0" : "1";
       if (glow.current && nextShine !== shine) glow.current.style.opacity = shine = nextShine;
       const view = scroller.current;
-      if (view && !clock.paused) {
-        const next = followScroll(x, view.scrollLeft, view.clientWidth);
+      if (view) {
+        const next = follower.next(t, zoom, !clock.paused, view.scrollLeft, view.clientWidth);
         if (next !== null) view.scrollLeft = next;
       }
     });
     clock.invalidate();
     return unsubscribe;
-  }, [clock, zoom, scroller]);
+  }, [clock, zoom, scroller, follower]);
 
   return (
     <div ref={line} data-testid="timeline-playhead" className="pointer-events-none absolute inset-y-0 left-0 z-20 w-0">

@@ -79,7 +79,7 @@ export function Timeline({ clock, scrollerRef }: { clock: PlaybackClock; scrolle
     const onWheel = (e: WheelEvent) => {
       if (e.ctrlKey || e.metaKey) {
         e.preventDefault();
-        setZoom(wheelZoom(store.get(timelineZoom), e.deltaY), e.clientX - el.getBoundingClientRect().left);
+        setZoom(wheelZoom(store.get(timelineZoom), e.deltaY), { x: e.clientX - el.getBoundingClientRect().left });
       } else if (Math.abs(e.deltaY) > Math.abs(e.deltaX)) {
         e.preventDefault();
         el.scrollLeft += e.deltaY;

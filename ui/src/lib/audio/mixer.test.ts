@@ -109,11 +109,12 @@ describe("StemMixer as a media element", () => {
 
 describe("StemMixer loading", () => {
   it("is unloaded at first and after unload", async () => {
-    const m = await loaded();
+    const m = await loaded({ loop: true });
     expect([m.mixer.readyState, m.mixer.duration, m.events]).toEqual([4, 3, ["loadedmetadata@0"]]);
     run(m, ["play", ["advance", 1.03]]);
     m.mixer.unload();
-    expect([m.mixer.readyState, m.mixer.duration, m.mixer.currentTime, m.mixer.paused, m.ctx().closed]).toEqual([0, Number.NaN, 0, true, true]);
+    expect([m.mixer.readyState, m.mixer.duration, m.mixer.currentTime, m.mixer.paused, m.ctx().closed, m.mixer.loop])
+      .toEqual([0, Number.NaN, 0, true, true, false]);
     void m.mixer.play();
     expect(m.mixer.paused).toBe(true);
   });

@@ -74,6 +74,8 @@ export class StemMixer extends EventTarget {
     this.instrumental = this.vocals = null;
     this.master = this.vocalGain = null;
     this.offset = 0;
+    // The next stems (another project's, as a rule) start without a loop.
+    this.loop = false;
   }
 
   get readyState(): number {

@@ -57,6 +57,19 @@ describe("handing playback over", () => {
     expect([mixer.currentTime, mixer.paused]).toEqual([7, true]);
   });
 
+  it.each([true, false])("carries the loop (%s) to the new element, both ways", (loop) => {
+    const song = new FakeMedia();
+    const clock = clockWith(song);
+    song.loop = loop;
+    const mixer = new FakeMedia();
+    mixer.loop = !loop;
+    handOver(clock, mixer);
+    expect(mixer.loop).toBe(loop);
+    mixer.loop = !loop;
+    handOver(clock, song);
+    expect(song.loop).toBe(!loop);
+  });
+
   it("drops a pending handover when cancelled", () => {
     const song = new FakeMedia();
     const clock = clockWith(song);

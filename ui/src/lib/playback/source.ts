@@ -1,6 +1,6 @@
 // Which element plays the song (the media element or the stem mixer), the
 // time the editor opens on, and handing playback from one element to the
-// other without a jump or a stop.
+// other without a jump, a stop or a change of the loop.
 import type { ClockElement, PlaybackClock } from "../clock/clock";
 import type { Project } from "../model/schema";
 
@@ -20,11 +20,13 @@ export function openingTime(project: Pick<Project, "lines">): number {
 
 /**
  * Attaches `next` to the clock. When another element was attached it is
- * paused, and `next` takes its time (and resumes when it was playing) as soon
- * as it knows its metadata. Returns the function that cancels a pending handover.
+ * paused, `next` loops as it did, and `next` takes its time (and resumes when
+ * it was playing) as soon as it knows its metadata. Returns the function that
+ * cancels a pending handover.
  */
 export function handOver(clock: PlaybackClock, next: ClockElement): () => void {
   const previous = clock.element();
+  if (previous && previous !== next) next.loop = previous.loop;
   clock.attach(next);
   if (!previous || previous === next) return () => {};
   const time = previous.currentTime;

@@ -2,7 +2,9 @@
 // movement and always applies the total shift since the press to the words as
 // they were at the press: a line or word moves between its neighbours, and a
 // word's edges stretch it without overlapping them or making it shorter than
-// 0.03 s.
+// 0.03 s. A neighbour that already overlaps the dragged thing at the press
+// (imported timings can) bounds it at its own place at the press instead, so
+// nothing ever jumps past the pointer or against it.
 import type { LyricLine, LyricWord } from "../model/schema";
 
 export const DRAG_THRESHOLD = 3;
@@ -48,6 +50,12 @@ function wordEdges(lines: readonly LyricLine[], lineIndex: number, wordIndex: nu
   };
 }
 
+/** The bounds of something spanning `start`–`end` at the press: never closer in than itself. */
+const reach = ({ low, high }: Neighbours, start: number, end: number): Neighbours => ({
+  low: Math.min(low, start),
+  high: Math.max(high, end),
+});
+
 const clampShift = (shift: number, low: number, high: number): number => Math.max(low, Math.min(high, shift));
 
 /**
@@ -64,13 +72,15 @@ export function draggedWords(
   const words = lines[lineIndex]!.words;
   if (part === "line") {
     if (!words.length) return [...words];
-    const { low, high } = lineEdges(lines, lineIndex);
-    const d = clampShift(shift, low - words[0]!.start, high - words[words.length - 1]!.end);
+    const first = words[0]!.start;
+    const last = words[words.length - 1]!.end;
+    const { low, high } = reach(lineEdges(lines, lineIndex), first, last);
+    const d = clampShift(shift, low - first, high - last);
     return words.map((w) => ({ ...w, start: w.start + d, end: w.end + d }));
   }
   const word = words[wordIndex]!;
-  const { low, high } = wordEdges(lines, lineIndex, wordIndex);
   let { start, end } = word;
+  const { low, high } = reach(wordEdges(lines, lineIndex, wordIndex), start, end);
   if (part === "word") {
     const d = clampShift(shift, low - start, high - end);
     start += d;

@@ -72,7 +72,7 @@ describe("setZoom", () => {
     const frames: (() => void)[] = [];
     const forget = registerTimelineScroller(el, () => 80);
 
-    setZoom(1000, 100, (f) => frames.push(f));
+    setZoom(1000, { x: 100 }, (f) => frames.push(f));
     expect(got).toEqual([600]);
     expect(scrolls).toEqual([]);
     frames.shift()!();
@@ -83,8 +83,48 @@ describe("setZoom", () => {
     expect(scrolls[1]).toBeCloseTo(((scrolls[0]! + 400) / 80) * 40 - 400, 9);
 
     forget();
-    setZoom(100, 0, (f) => frames.push(f));
+    setZoom(100, { x: 0 }, (f) => frames.push(f));
     expect(got).toEqual([600, 40]);
     expect(frames).toEqual([]);
+  });
+
+  // A container whose zoom follows the event at once, as the timeline's cell
+  // does, and whose scroll offset changes only when a frame sets it.
+  function container(scroll: number, zoom: number) {
+    const el = document.createElement("div");
+    Object.defineProperty(el, "clientWidth", { value: 1000 });
+    el.scrollLeft = scroll;
+    Object.defineProperty(el, "scrollLeft", { value: scroll, writable: true });
+    const state = { zoom };
+    el.addEventListener(ZOOM_EVENT, (e) => (state.zoom = (e as CustomEvent<number>).detail));
+    const forget = registerTimelineScroller(el, () => state.zoom);
+    return { el, state, forget, timeAt: (x: number) => (el.scrollLeft + x) / state.zoom };
+  }
+
+  it.each<[string, number[], "together" | "apart"]>([
+    ["two wheel steps before a frame", [-100, -100], "together"],
+    ["three steps in and out before a frame", [-100, 60, -50], "together"],
+    ["two steps with a frame between", [-100, -100], "apart"],
+  ])("keeps the time under the pointer over %s", (_name, deltas, frames) => {
+    const { state, forget, timeAt } = container(1200, 80);
+    expect(timeAt(300)).toBe(18.75);
+    const pending: (() => void)[] = [];
+    for (const delta of deltas) {
+      setZoom(wheelZoom(state.zoom, delta), { x: 300 }, (f) => pending.push(f));
+      if (frames === "apart") pending.splice(0).forEach((f) => f());
+    }
+    pending.splice(0).forEach((f) => f());
+    expect(state.zoom).toBeCloseTo(80 * Math.exp(-0.01 * deltas.reduce((a, b) => a + b, 0)), 9);
+    expect(timeAt(300)).toBeCloseTo(18.75, 9);
+    forget();
+  });
+
+  it("puts a given time at the anchor, whatever the scroll", () => {
+    const { el, state, forget } = container(250, 4);
+    const pending: (() => void)[] = [];
+    setZoom(3.9, { x: 0, time: 0 }, (f) => pending.push(f));
+    pending.splice(0).forEach((f) => f());
+    expect([state.zoom, el.scrollLeft]).toEqual([3.9, 0]);
+    forget();
   });
 });

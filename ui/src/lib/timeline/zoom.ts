@@ -1,6 +1,7 @@
 // Timeline zoom in pixels per second: its bounds, the wheel and button steps,
-// and `setZoom`, which keeps the time under an anchor in place by scrolling
-// the registered timeline container once the new zoom is drawn.
+// and `setZoom`, which keeps the time under an anchor in place (or puts a
+// given time there) by scrolling the registered timeline container once the
+// new zoom is drawn.
 
 export const MIN_ZOOM = 2;
 export const MAX_ZOOM = 600;
@@ -38,35 +39,54 @@ export const timeAtPointer = (clientX: number, containerLeft: number, scrollLeft
 interface Registered {
   element: HTMLElement;
   zoom: () => number;
+  /** The scroll offset that goes with the zoom sent last, until a display frame applies it. */
+  pending: number | null;
 }
 let registered: Registered | null = null;
 
 /** Makes `element` the container `setZoom` reaches; returns the function that forgets it. */
 export function registerTimelineScroller(element: HTMLElement, zoom: () => number): () => void {
-  const entry = { element, zoom };
+  const entry: Registered = { element, zoom, pending: null };
   registered = entry;
   return () => {
     if (registered === entry) registered = null;
   };
 }
 
+/** Where a zoom is anchored: an x in the view (by default its middle) and the time put there (by default the one under it). */
+export interface ZoomAnchor {
+  x?: number;
+  time?: number;
+}
+
+/** "Fit" puts the song's start at the view's left edge. */
+export const FIT_ANCHOR: ZoomAnchor = { x: 0, time: 0 };
+
 /**
  * Sends the clamped zoom to the timeline as a "vn-zoom" event and, on the next
- * display frame, scrolls so the time under `anchorX` (by default the middle)
- * stays put. Nothing happens without a registered container.
+ * display frame, scrolls so the anchored time stands at the anchor's x.
+ * Steps that come before that frame build on the scroll it is going to make,
+ * since the zoom they read is already the new one. Nothing happens without a
+ * registered container.
  */
 export function setZoom(
   zoom: number,
-  anchorX?: number,
+  anchor: ZoomAnchor = {},
   nextFrame: (callback: () => void) => void = (callback) => requestAnimationFrame(() => callback()),
 ): void {
-  if (!registered) return;
-  const { element } = registered;
-  const anchor = anchorX ?? element.clientWidth / 2;
+  const entry = registered;
+  if (!entry) return;
+  const { element } = entry;
+  const x = anchor.x ?? element.clientWidth / 2;
   const next = clampZoom(zoom);
-  const target = anchoredScroll(element.scrollLeft, anchor, registered.zoom(), next);
+  const scroll = entry.pending ?? element.scrollLeft;
+  const target = anchor.time === undefined ? anchoredScroll(scroll, x, entry.zoom(), next) : anchor.time * next - x;
+  entry.pending = target;
   element.dispatchEvent(new CustomEvent(ZOOM_EVENT, { detail: next }));
   nextFrame(() => {
+    // A later step has its own frame.
+    if (entry.pending !== target) return;
+    entry.pending = null;
     element.scrollLeft = target;
   });
 }
