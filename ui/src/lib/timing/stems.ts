@@ -1,7 +1,10 @@
 // Vocal separation of the open project's song, loading its stems into the
 // stem mixer (and the vocals as 16 kHz samples for alignment), removing
 // them, and waiting for the vocal samples. A result that arrives after
-// another project was opened never lands on that project.
+// another project was opened never lands on that project. The stems the
+// open project lets go of stay stored while an undo step refers to them
+// (the media keeper deletes them after), and the loaded stems follow the
+// project's through undo and redo.
 import { analysis, currentProject, edit, instrumentalBlob, mediaBlob, separationProgress, separationStartedAt, stemsReady, vocalsPcm } from "../model/editor";
 import type { Project } from "../model/schema";
 import { messageOf, type TimingEnv } from "./env";
@@ -43,7 +46,6 @@ export async function separateSong(env: TimingEnv, quiet = false): Promise<boole
     if (open?.id === project.id) {
       edit((p) => withStems(p, ids), null, store);
       unclaimed = null;
-      await deleteStems(env, open.stems);
       await loadStems(env, ids);
     } else {
       const record = await projects.getProject(project.id);
@@ -65,8 +67,28 @@ export async function separateSong(env: TimingEnv, quiet = false): Promise<boole
   }
 }
 
-/** Loads the project's stems into the mixer and its vocals as 16 kHz samples, while that project stays open. */
-export async function loadStems(env: TimingEnv, stems: Stems): Promise<void> {
+const sameStems = (a: Stems | null | undefined, b: Stems | null | undefined) =>
+  a === b || (!!a && !!b && a.instrumental === b.instrumental && a.vocals === b.vocals);
+
+/** The load under way per editor store, so that a second request for the same stems joins it. */
+const loading = new WeakMap<object, { stems: Stems; done: Promise<void> }>();
+
+/**
+ * Loads the project's stems into the mixer and its vocals as 16 kHz samples,
+ * while that project stays open. A load of the same stems already under way
+ * is joined, not repeated.
+ */
+export function loadStems(env: TimingEnv, stems: Stems): Promise<void> {
+  const running = loading.get(env.store);
+  if (running && sameStems(running.stems, stems)) return running.done;
+  const done = loadOnce(env, stems).finally(() => {
+    if (loading.get(env.store)?.done === done) loading.delete(env.store);
+  });
+  loading.set(env.store, { stems, done });
+  return done;
+}
+
+async function loadOnce(env: TimingEnv, stems: Stems): Promise<void> {
   const { store } = env;
   const stillLoaded = () => store.get(currentProject)?.stems?.vocals === stems.vocals;
   const [instrumental, vocals] = await Promise.all([env.projects.getMedia(stems.instrumental), env.projects.getMedia(stems.vocals)]);
@@ -88,17 +110,43 @@ export async function loadStems(env: TimingEnv, stems: Stems): Promise<void> {
   if (failed) throw failed.reason;
 }
 
-/** Drops the open project's stems: one edit, the loaded state cleared, the mixer unloaded, the blobs deleted. */
-export async function removeStems(env: TimingEnv): Promise<void> {
+/** Forgets the loaded stems: the cells cleared, the mixer unloaded. */
+export function clearStems(env: Pick<TimingEnv, "store" | "mixer">): void {
   const { store } = env;
-  const stems = store.get(currentProject)?.stems;
-  if (!stems) return;
-  edit((p) => ({ ...p, stems: null, audioTrack: "original" }), null, store);
+  loading.delete(store);
   store.set(instrumentalBlob, null);
   store.set(vocalsPcm, null);
   store.set(stemsReady, false);
   env.mixer.unload();
-  await deleteStems(env, stems);
+}
+
+/**
+ * Drops the open project's stems: one edit, the loaded stems forgotten. The
+ * blobs stay while the undo step refers to them.
+ */
+export async function removeStems(env: TimingEnv): Promise<void> {
+  const { store } = env;
+  if (!store.get(currentProject)?.stems) return;
+  edit((p) => ({ ...p, stems: null, audioTrack: "original" }), null, store);
+  clearStems(env);
+}
+
+/**
+ * Keeps the loaded stems equal to the open project's while it stays open:
+ * an undo or redo that brings stems back loads them, one that takes them
+ * away forgets them. Gives the function that stops following.
+ */
+export function followStems(env: TimingEnv, onError: (err: unknown) => void = (err) => console.error(err)): () => void {
+  const { store } = env;
+  let seen = store.get(currentProject);
+  return store.sub(currentProject, () => {
+    const project = store.get(currentProject);
+    const before = seen;
+    seen = project;
+    if (!project || !before || project.id !== before.id || sameStems(project.stems, before.stems)) return;
+    if (project.stems) loadStems(env, project.stems).catch(onError);
+    else clearStems(env);
+  });
 }
 
 /** The vocals' 16 kHz samples: at once when loaded, else when they load (within 120 s) while the project stays open. */
