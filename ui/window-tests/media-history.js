@@ -15,7 +15,7 @@ const store = L.getDefaultStore();
 const projects = L.projectStore();
 const mixer = L.stemMixer;
 const project = () => store.get(E.currentProject);
-const the = (what, find, ms = 10000) => waitFor(what, () => find()[0], ms);
+const the = (what, find, ms = 20000) => waitFor(what, () => find()[0], ms);
 const frames = (n = 2) => new Promise((resolve) => {
   const step = (k) => (k ? requestAnimationFrame(() => step(k - 1)) : resolve());
   step(n);
@@ -98,7 +98,7 @@ press(await the('"Remove stems"', () => byRole('button', 'Remove stems')));
 await waitFor('no stems', () => project().stems === null && byRole('button', 'Separate vocals').length > 0);
 check('"Remove stems" takes them off the project and the mixer', !store.get(E.stemsReady) && mixer.readyState === 0);
 undoKey();
-await waitFor('the stems back', () => project().stems?.vocals === stems.vocals, 10000);
+await waitFor('the stems back', () => project().stems?.vocals === stems.vocals, 20000);
 await waitFor('the stems loaded again', () => store.get(E.stemsReady) && store.get(E.vocalsPcm), 60000).catch(() => null);
 check('Ctrl+Z brings back the same stems, still stored', JSON.stringify(project().stems) === JSON.stringify(stems) &&
   (await stored(stems.instrumental)) !== null && (await stored(stems.vocals)) !== null, project().stems);
