@@ -1,9 +1,11 @@
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter, Route, Routes, useParams } from "react-router";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
 import { videoOnlyMp4, wavFile } from "@/lib/audio/containers.test-util";
 import { NO_AUDIO_TRACK } from "@/lib/audio/decoded";
+import type { AudioAnalysis } from "@/lib/audio/analysis-types";
+import { ANALYSES_DATABASE, createSavedAnalyses } from "@/lib/audio/saved-analyses";
 import { openDatabase, run, type StoreName } from "@/lib/model/idb";
 import { AUTO_ALIGN_KEY, DATABASE_NAME, projectStore } from "@/lib/model/store";
 import { sampleProject } from "@/lib/model/fixtures";
@@ -32,6 +34,17 @@ async function clear() {
   const db = await openDatabase(indexedDB, DATABASE_NAME);
   for (const s of ["projects", "media"] as const) await run(db, s, "readwrite", (st) => st.clear());
   db.close();
+  const saved = await openDatabase(indexedDB, ANALYSES_DATABASE, ["analyses"], 1);
+  await run(saved, "analyses", "readwrite", (st) => st.clear());
+  saved.close();
+}
+async function analysisKeys(): Promise<string[]> {
+  const db = await openDatabase(indexedDB, ANALYSES_DATABASE, ["analyses"], 1);
+  try {
+    return (await run(db, "analyses", "readonly", (s) => s.getAllKeys())).map(String);
+  } finally {
+    db.close();
+  }
 }
 
 function EditorStub() {
@@ -113,6 +126,25 @@ describe("home screen: projects", () => {
     const recent = () => [...screen.getByTestId("recent").querySelectorAll("a")].map((a) => a.textContent);
     expect(recent()).toEqual(Array.from({ length: 12 }, (_, i) => `Song ${19 - i}`));
     expect(screen.getByTestId("project-count").textContent).toBe("20");
+  });
+
+  it("Delete removes the project, its media and its song's saved analysis; another project keeps its own", async () => {
+    const store = projectStore();
+    const analyses = createSavedAnalyses();
+    for (const [id, name] of [["gone", "Gone"], ["kept", "Kept"]]) {
+      const song = new Blob([`song of ${id}`], { type: "audio/wav" });
+      await store.putMedia(`m-${id}`, song);
+      await store.putProject(sampleProject({ id, name, mediaId: `m-${id}` }));
+      await analyses.save(`m-${id}`, song, { duration: 1 } as AudioAnalysis);
+    }
+    renderHome();
+    const card = (await screen.findAllByTestId("project-card")).find((c) => c.textContent?.includes("Gone"))!;
+    fireEvent.pointerDown(within(card).getByRole("button", { name: "Project options" }), { button: 0, ctrlKey: false, pointerType: "mouse" });
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Delete" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Delete" }));
+    await waitFor(() => expect(screen.getByTestId("project-count").textContent).toBe("1"));
+    await waitFor(async () => expect(await analysisKeys()).toEqual(["m-kept"]));
+    expect([await rows("projects"), await rows("media")]).toEqual([1, 1]);
   });
 
   it("fetches the editor once the projects are shown, not before", async () => {

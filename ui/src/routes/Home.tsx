@@ -65,7 +65,7 @@ export function Home() {
   // the card; a failure part-way still closes it, with the error shown.
   async function remove(project: Project) {
     try {
-      await (await store()).deleteProject(project);
+      await (await import("@/lib/home/delete")).deleteStoredProject(project);
       setProjects((list) => list?.filter((p) => p.id !== project.id) ?? null);
     } catch (err) {
       showError(err);

@@ -27,19 +27,22 @@ describe("the cover image", () => {
     expect(await mediaKeys(["old", "new1"])).toEqual(["old"]);
   });
 
-  it("a new image is stored under a new id, shown and set with the background on in one step; the old one goes", async () => {
+  it("a new image is stored under a new id, shown and set with the background on in one step; the old one stays for undo", async () => {
     const { env, store, project, steps, mediaKeys } = await withCover();
     expect(await setCover(env, picture, async () => NEW)).toBe(true);
     expect([project().imageId, project().style.background.useMedia, store.get(coverImage), steps()]).toEqual(["new1", true, NEW, 1]);
-    expect(await mediaKeys(["old", "new1"])).toEqual(["new1"]);
+    expect(await mediaKeys(["old", "new1"])).toEqual(["old", "new1"]);
     undo(store);
     expect([project().imageId, project().style.background.useMedia]).toEqual(["old", false]);
+    expect(await mediaKeys([project().imageId!])).toEqual(["old"]);
   });
 
-  it("removing deletes the stored image and clears it in one step", async () => {
+  it("removing clears the image in one step; the stored image stays for undo", async () => {
     const { env, store, project, steps, mediaKeys } = await withCover();
     await removeCover(env);
     expect([project().imageId, store.get(coverImage), steps()]).toEqual([null, null, 1]);
-    expect(await mediaKeys(["old"])).toEqual([]);
+    undo(store);
+    expect(project().imageId).toBe("old");
+    expect(await mediaKeys(["old"])).toEqual(["old"]);
   });
 });

@@ -1,8 +1,10 @@
 // The project's cover image: a chosen file is decoded first (a file that is
 // not an image changes nothing), stored under a new id, shown, and set on
-// the project with the background using it (one undo step); the old one is
-// deleted. Removing deletes the stored image and clears it (one undo step).
-import { coverImage, currentProject, edit } from "@/lib/model/editor";
+// the project with the background using it (one undo step). Removing clears
+// it (one undo step). The image let go of stays stored while an undo step
+// refers to it; the media keeper deletes it after.
+import { showCover } from "@/lib/editor-page/follow-cover";
+import { currentProject, edit } from "@/lib/model/editor";
 import { messageOf, type TimingEnv } from "@/lib/timing/env";
 
 export const UNREADABLE_IMAGE = "That image could not be read";
@@ -35,24 +37,15 @@ export async function setCover(env: CoverEnv, file: Blob, decode: DecodeImage = 
     await projects.deleteMedia(id).catch(() => undefined);
     return false;
   }
-  const old = store.get(currentProject)?.imageId ?? null;
-  store.set(coverImage, image);
+  showCover(store, id, image);
   edit((p) => ({ ...p, imageId: id, style: { ...p.style, background: { ...p.style.background, useMedia: true } } }), null, store);
-  if (old) await projects.deleteMedia(old).catch(() => undefined);
   return true;
 }
 
-/** Deletes the stored cover and clears it from the project. */
+/** Clears the cover from the project (the stored image stays for undo). */
 export async function removeCover(env: CoverEnv): Promise<void> {
-  const { store, projects } = env;
-  const id = store.get(currentProject)?.imageId;
-  if (!id) return;
-  try {
-    await projects.deleteMedia(id);
-  } catch (err) {
-    env.notify.error(messageOf(err, "The image could not be removed"));
-    return;
-  }
-  store.set(coverImage, null);
+  const { store } = env;
+  if (!store.get(currentProject)?.imageId) return;
+  showCover(store, null, null);
   edit((p) => ({ ...p, imageId: null }), null, store);
 }

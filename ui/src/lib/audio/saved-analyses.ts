@@ -23,6 +23,12 @@ export interface SavedAnalyses {
   save(mediaId: string, song: Blob, analysis: AudioAnalysis, inUse?: readonly string[]): Promise<void>;
 }
 
+/** The saved analyses as stored, which can also drop a song's record. */
+export interface StoredAnalyses extends SavedAnalyses {
+  /** Drops the analysis saved for the song stored as `mediaId` (nothing when there is none). */
+  remove(mediaId: string): Promise<void>;
+}
+
 interface Record {
   format: number;
   size: number;
@@ -55,7 +61,7 @@ export function isWholeAnalysis(a: unknown): a is AudioAnalysis {
 }
 
 /** The saved analyses in `factory`'s database `name` (the page's IndexedDB unless told). */
-export function createSavedAnalyses(factory: IDBFactory = globalThis.indexedDB, name = ANALYSES_DATABASE): SavedAnalyses {
+export function createSavedAnalyses(factory: IDBFactory = globalThis.indexedDB, name = ANALYSES_DATABASE): StoredAnalyses {
   let opened: Promise<IDBDatabase> | null = null;
   const db = () => {
     opened ??= openDatabase(factory, name, [STORE], 1).catch((err: unknown) => {
@@ -83,12 +89,15 @@ export function createSavedAnalyses(factory: IDBFactory = globalThis.indexedDB, 
       const keys = await run(d, STORE, "readonly", (s) => s.getAllKeys());
       for (const key of keys) if (!keep.has(String(key))) await run(d, STORE, "readwrite", (s) => s.delete(key));
     },
+    async remove(mediaId) {
+      await run(await db(), STORE, "readwrite", (s) => s.delete(mediaId));
+    },
   };
 }
 
-let shared: SavedAnalyses | null = null;
+let shared: StoredAnalyses | null = null;
 /** The page's saved analyses over the real IndexedDB. */
-export function savedAnalyses(): SavedAnalyses {
+export function savedAnalyses(): StoredAnalyses {
   shared ??= createSavedAnalyses();
   return shared;
 }

@@ -52,9 +52,13 @@ export async function prepareProjectFile(project: Project, env: EncodeEnv): Prom
   return { bytes, converted };
 }
 
-/** Stores converted stems under their ids, replacing the blobs they came from. */
+/**
+ * Stores converted stems under their ids, replacing the blobs they came
+ * from; a stem deleted meanwhile (its project was replaced by an opened
+ * document, or nothing refers to it any more) is not stored again.
+ */
 export async function storeConverted(converted: PreparedFile["converted"], env: Pick<DocumentEnv, "projects">) {
-  for (const { id, blob } of converted) await env.projects.putMedia(id, blob);
+  for (const { id, blob } of converted) await env.projects.replaceMedia(id, blob);
 }
 
 export async function encodeProjectFile(project: Project, env: EncodeEnv): Promise<Uint8Array> {

@@ -12,7 +12,7 @@ import type { DialogFilter } from "../native/bridge";
 
 export interface DocumentEnv {
   store: Store;
-  projects: Pick<ProjectStore, "getProject" | "putProject" | "getMedia" | "putMedia" | "deleteMedia" | "newId">;
+  projects: Pick<ProjectStore, "getProject" | "putProject" | "getMedia" | "putMedia" | "replaceMedia" | "deleteMedia" | "newId">;
   native: {
     readProject(path: string): Promise<ArrayBuffer>;
     writeProject(path: string, bytes: Uint8Array): Promise<void>;

@@ -1,7 +1,9 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { currentProject, edit, isDirty, replaceProject } from "../model/editor";
+import { currentProject, edit, isDirty, redo, replaceProject, undo } from "../model/editor";
 import { documentTestEnv } from "./document.test-util";
+import { projectMedia } from "../model/media";
+import { encodeProjectFile } from "./encode";
 import { FILE_KIND, readDocument, SONG_MISSING, STEM_MISSING } from "./format";
 import { openProjectFile, saveProject } from "./flows";
 
@@ -107,6 +109,51 @@ describe("saveProject: changes while the file is written", () => {
     t.env.native.writeProject.mockImplementation(async () => void t.env.store.set(currentProject, null));
     expect(await saveProject(false, t.env)).toBe(true);
     expect(t.env.store.get(currentProject)).toBeNull();
+  });
+});
+
+describe("saving while the project's own document is opened", () => {
+  it("stores no converted stem that the opened record does not name", async () => {
+    const t = await documentTestEnv({ ...WAV_STEMS, project: { ...WAV_STEMS.project, file: { path: "/d/a.vnk", savedAt: 1 } } });
+    const older = await documentTestEnv({ ...WAV_STEMS, project: WAV_STEMS.project });
+    t.disk.set("/d/a.vnk", await encodeProjectFile(older.project!, older.env));
+    const write = t.env.native.writeProject.getMockImplementation()!;
+    // The document is opened while the save writes its file.
+    t.env.native.writeProject.mockImplementationOnce(async (path, bytes) => {
+      await openProjectFile("/d/a.vnk", t.env);
+      await write(path, bytes);
+    });
+    expect(await saveProject(false, t.env)).toBe(true);
+    const opened = (await t.projects.getProject("p1"))!;
+    expect(opened.stems).not.toEqual(WAV_STEMS.project.stems);
+    expect(Object.keys((await t.storage()).media).sort()).toEqual(projectMedia(opened).sort());
+  });
+});
+
+describe("undo and redo across a save", () => {
+  const cases: [string, { path: string; savedAt: number } | null, boolean, string][] = [
+    // name, the project's file before, save-as, the file saved to (and where Ctrl+S writes after the undo)
+    ["a never-saved project: edit, save, undo", null, false, "/d/A.vnk"],
+    ["a saved project: edit, save as B, undo", { path: "/d/A.vnk", savedAt: 1 }, true, "/d/B.vnk"],
+  ];
+  it.each(cases)("%s: the file stays, the project is unsaved, and Ctrl+S writes there without asking", async (_name, file, saveAs, target) => {
+    const t = await documentTestEnv({ project: { file }, media: { m1: ["audio/mpeg", "song"] } });
+    t.env.native.saveDialog.mockResolvedValue(target);
+    edit((p) => ({ ...p, name: "Edited" }), null, t.env.store);
+    t.advance(Date.now() + 1000 - t.env.now());
+    expect(await saveProject(saveAs, t.env)).toBe(true);
+    undo(t.env.store);
+    const undone = t.env.store.get(currentProject)!;
+    expect([undone.name, undone.file?.path, isDirty(undone)]).toEqual(["Song", target, true]);
+    redo(t.env.store);
+    expect([t.env.store.get(currentProject)!.name, isDirty(t.env.store.get(currentProject)!)]).toEqual(["Edited", false]);
+    undo(t.env.store);
+    t.env.native.saveDialog.mockClear();
+    t.env.native.writeProject.mockClear();
+    expect(await saveProject(false, t.env)).toBe(true);
+    expect(t.env.native.saveDialog).not.toHaveBeenCalled();
+    expect(t.env.native.writeProject.mock.calls.map(([path]) => path)).toEqual([target]);
+    expect((readDocument(t.disk.get(target)!).project as { name: string }).name).toBe("Song");
   });
 });
 

@@ -3,6 +3,7 @@
 // document is checked before anything is stored, and a storage failure
 // removes what this import already stored, so a failed import leaves storage
 // as it was. Imports run one at a time.
+import { projectMedia } from "../model/media";
 import { readProject, type Project } from "../model/schema";
 import type { DocumentEnv } from "./env";
 import { isMap, readDocument, type MediaRecord } from "./format";
@@ -21,12 +22,7 @@ function queued<T>(key: object, job: () => Promise<T>): Promise<T> {
 const blobOf = (record: MediaRecord) => new Blob([record.data as Uint8Array<ArrayBuffer>], { type: record.type });
 
 /** The media ids a project's blobs are stored under. */
-export function mediaIds(project: Project): string[] {
-  const ids = [project.mediaId];
-  if (project.imageId) ids.push(project.imageId);
-  if (project.stems) ids.push(project.stems.instrumental, project.stems.vocals);
-  return ids;
-}
+export const mediaIds = projectMedia;
 
 async function storedBefore(env: ImportEnv, id: string): Promise<Project | null> {
   try {

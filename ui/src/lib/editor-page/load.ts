@@ -14,6 +14,7 @@ import type { Romanize } from "../timing/roman";
 import type { AudioAnalysis } from "../audio/analysis-types";
 import type { SavedAnalyses } from "../audio/saved-analyses";
 import { clearMedia, resetEditorCells } from "./cells";
+import { followCover } from "./follow-cover";
 import { watchRomanization } from "./roman";
 
 export const PROJECT_NOT_FOUND = "Project not found";
@@ -31,6 +32,8 @@ export interface EditorPageEnv {
   /** Unloads the stem mixer. */
   unloadStems(): void;
   loadStems(stems: Stems): Promise<void>;
+  /** Keeps the loaded stems equal to the open project's through undo and redo; gives the stop. */
+  followStems?(): () => void;
   analyse(song: Blob): Promise<AudioAnalysis>;
   /** Analyses kept from earlier visits; without it every visit analyses its song. */
   savedAnalyses?: SavedAnalyses;
@@ -112,6 +115,8 @@ export function openEditorPage(id: string, env: EditorPageEnv, onReady: () => vo
     store.set(installedFonts, fonts);
     stops.push(watchAutosave(store, (p) => env.projects.putProject(p), (err) => console.error(err)));
     stops.push(watchRomanization({ store, romanize: env.romanize, notify: env.notify }));
+    stops.push(followCover({ store, getMedia: (mediaId) => env.projects.getMedia(mediaId), decodeImage: env.decodeImage }));
+    if (env.followStems) stops.push(env.followStems());
     onReady();
 
     const stems = project.stems

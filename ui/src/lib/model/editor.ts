@@ -96,13 +96,28 @@ export function recordSnapshot(snapshot: Project, store: Store = defaultStore())
   store.set(history, afterSnapshot(store.get(history), snapshot));
 }
 
+const sameFile = (a: Project["file"], b: Project["file"]) => a === b || (!!a && !!b && a.path === b.path && a.savedAt === b.savedAt);
+
+/**
+ * A step's snapshot as it becomes the open project: undo and redo bring back
+ * the content, never the document's identity (its id, creation time and the
+ * file it is saved to). A snapshot taken under another save of the file
+ * differs from what that file holds, so it comes back unsaved.
+ */
+function restored(snapshot: Project, current: Project, now = Date.now()): Project {
+  if (snapshot.id === current.id && snapshot.createdAt === current.createdAt && sameFile(snapshot.file, current.file)) return snapshot;
+  const project = { ...snapshot, id: current.id, createdAt: current.createdAt, file: current.file };
+  if (!sameFile(snapshot.file, current.file) && !isDirty(project)) project.updatedAt = Math.max(now, current.file!.savedAt + 1);
+  return project;
+}
+
 function step(store: Store, move: typeof undoStep): void {
   const current = store.get(currentProject);
   if (!current) return;
   const result = move(store.get(history), current);
   if (!result) return;
   store.set(history, result.history);
-  store.set(currentProject, result.project);
+  store.set(currentProject, restored(result.project, current));
 }
 export const undo = (store: Store = defaultStore()) => step(store, undoStep);
 export const redo = (store: Store = defaultStore()) => step(store, redoStep);

@@ -33,6 +33,14 @@ export function openDatabase(
   });
 }
 
+function committed(tx: IDBTransaction): Promise<void> {
+  return new Promise<void>((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onerror = () => reject(asError(tx.error, "storage transaction failed"));
+    tx.onabort = () => reject(asError(tx.error, "storage transaction aborted"));
+  });
+}
+
 /** Runs one request in its own transaction and waits for the commit. */
 export function run<T>(
   db: IDBDatabase,
@@ -41,11 +49,27 @@ export function run<T>(
   make: (s: IDBObjectStore) => IDBRequest<T>,
 ): Promise<T> {
   const tx = db.transaction(store, mode);
-  const done = new Promise<void>((resolve, reject) => {
-    tx.oncomplete = () => resolve();
-    tx.onerror = () => reject(asError(tx.error, "storage transaction failed"));
-    tx.onabort = () => reject(asError(tx.error, "storage transaction aborted"));
-  });
+  const done = committed(tx);
   const result = request(make(tx.objectStore(store)));
   return Promise.all([result, done]).then(([value]) => value);
+}
+
+/**
+ * Runs `body` in one transaction on one store (its requests may start more
+ * requests from their callbacks, all in that transaction) and waits for the
+ * commit; gives what `body` left in its result cell.
+ */
+export async function transact<T>(
+  db: IDBDatabase,
+  store: StoreName,
+  mode: IDBTransactionMode,
+  body: (s: IDBObjectStore, result: { value: T }) => void,
+  initial: T,
+): Promise<T> {
+  const tx = db.transaction(store, mode);
+  const done = committed(tx);
+  const result = { value: initial };
+  body(tx.objectStore(store), result);
+  await done;
+  return result.value;
 }

@@ -106,3 +106,51 @@ describe("ProjectStore", () => {
     expect(store.newId()).not.toBe(a);
   });
 });
+
+describe("replaceMedia", () => {
+  it("replaces a stored blob, and stores nothing under an id that holds none", async () => {
+    await store.putMedia("si", new Blob(["wav"], { type: "audio/wav" }));
+    expect(await store.replaceMedia("si", new Blob(["m4a"], { type: "audio/mp4" }))).toBe(true);
+    expect(await store.replaceMedia("gone", new Blob(["m4a"]))).toBe(false);
+    expect([(await store.getMedia("si"))?.type, await store.getMedia("gone")]).toEqual(["audio/mp4", null]);
+  });
+});
+
+describe("the start-up sweep", () => {
+  const blob = (text: string) => new Blob([text]);
+  /** Keys of the media store as they are. */
+  const mediaKeys = async (s: ProjectStore, keys: string[]) => {
+    const found: string[] = [];
+    for (const k of keys) if (await s.getMedia(k)) found.push(k);
+    return found;
+  };
+
+  it("removes the blobs no record names, such as stems stored just before a crash; named ones stay, even by a record the schema rejects", async () => {
+    // The session before: a project, another the page cannot read, and the
+    // two stems of a separation whose record was never written.
+    await store.putProject(sampleProject({ id: "p1", mediaId: "m1", imageId: "img", stems: { instrumental: "si", vocals: "sv" } }));
+    await putRaw("projects", "bad", { ...sampleProject({ id: "bad", mediaId: "m-bad" }), aspect: "round" });
+    for (const id of ["m1", "img", "si", "sv", "m-bad", "new-inst", "new-voc"]) await store.putMedia(id, blob(id));
+    const next = createProjectStore(factory, "vornaki", { sweep: true });
+    await next.putTemplate({ id: "t", name: "T", style: sampleProject().style, builtin: false, createdAt: 1 });
+    expect(await mediaKeys(next, ["m1", "img", "si", "sv", "m-bad", "new-inst", "new-voc"])).toEqual(["m1", "img", "si", "sv", "m-bad"]);
+  });
+
+  it("never takes a blob stored in this session for an orphan, even one stored before its record as the sweep starts", async () => {
+    await store.putMedia("old-orphan", blob("x"));
+    const next = createProjectStore(factory, "vornaki", { sweep: true });
+    // A project created at once: its song first, then its record.
+    const listed = next.listProjects();
+    await next.putMedia("fresh-song", blob("song"));
+    await next.putProject(sampleProject({ id: "fresh", mediaId: "fresh-song" }));
+    expect((await listed).map((p) => p.id)).toEqual([]);
+    expect(await mediaKeys(next, ["old-orphan", "fresh-song"])).toEqual(["fresh-song"]);
+  });
+
+  it("a store without the sweep removes nothing", async () => {
+    await store.putMedia("orphan", blob("x"));
+    const next = createProjectStore(factory);
+    await next.putMedia("other", blob("y"));
+    expect(await mediaKeys(next, ["orphan", "other"])).toEqual(["orphan", "other"]);
+  });
+});

@@ -1,7 +1,9 @@
 // ProjectStore: projects, media blobs and user templates in the page's
 // IndexedDB database "vornaki". Reads go through the schemas; writes store
-// records unchanged.
-import { openDatabase, run, type StoreName } from "./idb";
+// records unchanged. The page's own store sweeps away media that no project
+// names when it opens, before it lets any write through.
+import { openDatabase, run, transact, type StoreName } from "./idb";
+import { sweepOrphanMedia } from "./sweep";
 import { projectSchema, templateSchema, type Project, type Template } from "./schema";
 
 export const DATABASE_NAME = "vornaki";
@@ -15,6 +17,8 @@ export interface ProjectStore {
   deleteProject(project: Project): Promise<void>;
   putMedia(id: string, blob: Blob): Promise<void>;
   getMedia(id: string): Promise<Blob | null>;
+  /** Stores the blob under the id only while a blob is stored there (one transaction); true when it did. */
+  replaceMedia(id: string, blob: Blob): Promise<boolean>;
   deleteMedia(id: string): Promise<void>;
   listTemplates(): Promise<Template[]>;
   putTemplate(template: Template): Promise<void>;
@@ -32,23 +36,42 @@ function readValid<T>(values: unknown[], parse: (v: unknown) => { success: boole
   return out;
 }
 
+export interface StoreOptions {
+  /** Remove media no project names when the database opens; writes wait for it. */
+  sweep?: boolean;
+}
+
 export function createProjectStore(
   factory: IDBFactory = globalThis.indexedDB,
   name: string = DATABASE_NAME,
+  options: StoreOptions = {},
 ): ProjectStore {
   let opened: Promise<IDBDatabase> | null = null;
+  let swept: Promise<void> = Promise.resolve();
   const db = () => {
-    opened ??= openDatabase(factory, name).catch((err: unknown) => {
-      opened = null;
-      throw err;
-    });
+    if (!opened) {
+      opened = openDatabase(factory, name).catch((err: unknown) => {
+        opened = null;
+        throw err;
+      });
+      if (options.sweep) {
+        // A failed sweep leaves the orphans for the next start; it never stops a write.
+        swept = opened.then(sweepOrphanMedia).then(() => undefined, (err: unknown) => console.error(err));
+      }
+    }
     return opened;
   };
+  /** The database once the sweep is done: every write goes through here. */
+  const writable = async () => {
+    const d = await db();
+    await swept;
+    return d;
+  };
   const put = async (store: StoreName, key: string, value: unknown) => {
-    await run(await db(), store, "readwrite", (s) => s.put(value, key));
+    await run(await writable(), store, "readwrite", (s) => s.put(value, key));
   };
   const remove = async (store: StoreName, key: string) => {
-    await run(await db(), store, "readwrite", (s) => s.delete(key));
+    await run(await writable(), store, "readwrite", (s) => s.delete(key));
   };
   const getAll = async (store: StoreName) =>
     run(await db(), store, "readonly", (s) => s.getAll() as IDBRequest<unknown[]>);
@@ -80,6 +103,16 @@ export function createProjectStore(
       const value = await get("media", id);
       return value === undefined ? null : (value as Blob);
     },
+    async replaceMedia(id, blob) {
+      return transact(await writable(), "media", "readwrite", (s, result) => {
+        const found = s.getKey(id);
+        found.onsuccess = () => {
+          if (found.result === undefined) return;
+          s.put(blob, id);
+          result.value = true;
+        };
+      }, false);
+    },
     deleteMedia: (id) => remove("media", id),
     async listTemplates() {
       const templates = readValid<Template>(await getAll("templates"), (v) => templateSchema.safeParse(v));
@@ -94,6 +127,6 @@ export function createProjectStore(
 let shared: ProjectStore | null = null;
 /** The page's one store over the real IndexedDB. */
 export function projectStore(): ProjectStore {
-  shared ??= createProjectStore();
+  shared ??= createProjectStore(globalThis.indexedDB, DATABASE_NAME, { sweep: true });
   return shared;
 }

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
-  analysis, currentProject, history, instrumentalBlob, separationProgress, separationStartedAt, stemsReady, vocalsPcm,
+  analysis, currentProject, history, instrumentalBlob, separationProgress, separationStartedAt, redo, stemsReady, undo, vocalsPcm,
 } from "../model/editor";
 import { sampleProject } from "../model/fixtures";
 import { StemMixer } from "../audio/mixer";
@@ -9,13 +9,13 @@ import { FakeContext, fakeBuffer } from "../audio/fake-audio.test-util";
 import type { SampleBuffer } from "../audio/samples";
 import { resetEditorCells } from "../editor-page/cells";
 import type { SeparateProgress } from "../native/bridge";
-import { loadStems, PROJECT_CLOSED, realignSamples, removeStems, separateSong, VOCALS_DID_NOT_LOAD, waitForVocals } from "./stems";
+import { followStems, loadStems, PROJECT_CLOSED, realignSamples, removeStems, separateSong, VOCALS_DID_NOT_LOAD, waitForVocals } from "./stems";
 import { deferred, stemBlobs, testEnv } from "./env.test-util";
 
 const OLD = { instrumental: "oldI", vocals: "oldV" };
 
 describe("separateSong", () => {
-  it("stores the stems, points the project at them in one step, drops the old ones and loads the new", async () => {
+  it("stores the stems, points the project at them in one step, keeps the old ones for undo and loads the new", async () => {
     const t = await testEnv({ stems: OLD });
     for (const id of ["oldI", "oldV"]) await t.projects.putMedia(id, new Blob([id]));
     const seen: (SeparateProgress | null)[] = [];
@@ -32,7 +32,8 @@ describe("separateSong", () => {
     expect(p.audioTrack).toBe("instrumental");
     expect(t.store.get(history).past).toHaveLength(1);
     expect(await (await t.projects.getMedia("new2"))!.text()).toBe("voc");
-    expect(await t.mediaKeys(["oldI", "oldV", "new1", "new2"])).toEqual(["new1", "new2"]);
+    expect(await t.mediaKeys(["oldI", "oldV", "new1", "new2"])).toEqual(["oldI", "oldV", "new1", "new2"]);
+    expect(t.store.get(history).past[0]!.stems).toEqual(OLD);
     expect(t.env.mixer.load).toHaveBeenCalledTimes(1);
     expect(t.store.get(stemsReady)).toBe(true);
     expect(t.store.get(vocalsPcm)).toBeInstanceOf(Float32Array);
@@ -113,6 +114,31 @@ describe("separateSong", () => {
     expect(await run).toBe(false);
     expect(await t.mediaKeys(["new1", "new2"])).toEqual([]);
     expect(t.notes).toEqual([]);
+  });
+});
+
+describe("followStems", () => {
+  it("loads stems that undo brings back and forgets those it takes away; a separation's own load is not repeated", async () => {
+    const t = await testEnv({ stems: OLD, audioTrack: "instrumental" });
+    for (const id of ["oldI", "oldV"]) await t.projects.putMedia(id, new Blob([id]));
+    const stop = followStems(t.env);
+    await removeStems(t.env);
+    undo(t.store);
+    await vi.waitFor(() => expect(t.store.get(stemsReady)).toBe(true));
+    expect(await Promise.all(t.env.mixer.load.mock.calls[0]!.map((b) => b.text()))).toEqual(["oldI", "oldV"]);
+    expect(await separateSong(t.env)).toBe(true);
+    expect(t.env.mixer.load).toHaveBeenCalledTimes(2);
+    undo(t.store);
+    await vi.waitFor(() => expect(t.env.mixer.load).toHaveBeenCalledTimes(3));
+    expect(t.store.get(currentProject)!.stems).toEqual(OLD);
+    redo(t.store);
+    await vi.waitFor(() => expect(t.env.mixer.load).toHaveBeenCalledTimes(4));
+    await removeStems(t.env);
+    expect([t.store.get(currentProject)!.stems, t.store.get(stemsReady), t.store.get(vocalsPcm)]).toEqual([null, false, null]);
+    stop();
+    const reads = vi.spyOn(t.projects, "getMedia");
+    undo(t.store);
+    expect(reads).not.toHaveBeenCalled();
   });
 });
 
@@ -200,7 +226,7 @@ describe("loadStems", () => {
 });
 
 describe("removeStems", () => {
-  it("drops the stems in one step, clears the loaded state, unloads the mixer and deletes the blobs", async () => {
+  it("drops the stems in one step, clears the loaded state and unloads the mixer; the blobs stay for undo", async () => {
     const t = await testEnv({ stems: OLD, audioTrack: "instrumental" });
     for (const id of ["oldI", "oldV"]) await t.projects.putMedia(id, new Blob([id]));
     t.store.set(vocalsPcm, new Float32Array(1));
@@ -211,7 +237,9 @@ describe("removeStems", () => {
     expect(t.store.get(history).past).toHaveLength(1);
     expect([t.store.get(vocalsPcm), t.store.get(stemsReady), t.store.get(instrumentalBlob)]).toEqual([null, false, null]);
     expect(t.env.mixer.unload).toHaveBeenCalledTimes(1);
-    expect(await t.mediaKeys(["m1", "oldI", "oldV"])).toEqual(["m1"]);
+    expect(await t.mediaKeys(["m1", "oldI", "oldV"])).toEqual(["m1", "oldI", "oldV"]);
+    undo(t.store);
+    expect(t.store.get(currentProject)).toMatchObject({ stems: OLD, audioTrack: "instrumental" });
   });
 
   it("does nothing for a project without stems", async () => {
@@ -249,12 +277,12 @@ describe("waitForVocals and realignSamples", () => {
     ["its vocal stem cannot be read", (t: Awaited<ReturnType<typeof testEnv>>) => {
       t.env.analyse.mockRejectedValue(new Error("Cannot decode the vocals"));
     }],
-    ["its vocal stem is missing", (t: Awaited<ReturnType<typeof testEnv>>) => void t.projects.deleteMedia("sv")],
+    ["its vocal stem is missing", (t: Awaited<ReturnType<typeof testEnv>>) => t.projects.deleteMedia("sv")],
   ])("fails at once when %s", async (_name, setup) => {
     const t = await testEnv({ stems: { instrumental: "si", vocals: "sv" } });
     await t.projects.putMedia("si", new Blob(["inst"]));
     await t.projects.putMedia("sv", new Blob(["voc"]));
-    setup(t);
+    await setup(t);
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     const loading = loadStems(t.env, { instrumental: "si", vocals: "sv" }).catch(() => undefined);
     await expect(waitForVocals(t.env)).rejects.toThrow(VOCALS_DID_NOT_LOAD);

@@ -2,7 +2,10 @@
 // stem mixer (and the vocals as 16 kHz samples for alignment), removing
 // them, and waiting for the vocal samples. A result that arrives after
 // another project was opened never lands on that project; progress and
-// marks show only while the opening they started in lasts.
+// marks show only while the opening they started in lasts. The stems the
+// open project lets go of stay stored while an undo step refers to them
+// (the media keeper deletes them after), and the loaded stems follow the
+// project's through undo and redo.
 import { isSupersededLoad } from "../audio/superseded";
 import { analysis, currentProject, edit, instrumentalBlob, mediaBlob, separationProgress, separationStartedAt, stemsReady, vocalsPcm, type Store } from "../model/editor";
 import type { Project } from "../model/schema";
@@ -68,7 +71,6 @@ async function separate(env: TimingEnv, project: Project, media: Blob, job: JobS
     if (open?.id === project.id) {
       edit((p) => withStems(p, ids), null, store);
       unclaimed = null;
-      await deleteStems(env, open.stems);
       await loadStems(env, ids).catch((err: unknown) => env.notify.error(messageOf(err, STEMS_DID_NOT_LOAD)));
     } else {
       const record = await projects.getProject(project.id);
@@ -95,10 +97,30 @@ async function separate(env: TimingEnv, project: Project, media: Blob, job: JobS
 /** The vocals being read for playback and alignment, so that a wait for them learns of a failure at once. */
 const vocalLoads = new WeakMap<Store, { vocals: string; done: Promise<Float32Array> }>();
 
-/** Loads the project's stems into the mixer and its vocals as 16 kHz samples, while that project stays open. */
-export async function loadStems(env: TimingEnv, stems: Stems): Promise<void> {
+const sameStems = (a: Stems | null | undefined, b: Stems | null | undefined) =>
+  a === b || (!!a && !!b && a.instrumental === b.instrumental && a.vocals === b.vocals);
+
+/** The load under way per editor store, so that a second request for the same stems joins it. */
+const loading = new WeakMap<object, { stems: Stems; job: JobScope; done: Promise<void> }>();
+
+/**
+ * Loads the project's stems into the mixer and its vocals as 16 kHz samples,
+ * while that project stays open. A load of the same stems already under way
+ * in the same opening is joined, not repeated.
+ */
+export function loadStems(env: TimingEnv, stems: Stems): Promise<void> {
+  const running = loading.get(env.store);
+  if (running && running.job.sameScope() && sameStems(running.stems, stems)) return running.done;
+  const job = jobScope(env.store, openId(env) ?? "");
+  const done = loadOnce(env, stems, job).finally(() => {
+    if (loading.get(env.store)?.done === done) loading.delete(env.store);
+  });
+  loading.set(env.store, { stems, job, done });
+  return done;
+}
+
+async function loadOnce(env: TimingEnv, stems: Stems, job: JobScope): Promise<void> {
   const { store } = env;
-  const job = jobScope(store, openId(env) ?? "");
   const stillLoaded = () => job.sameScope() && store.get(currentProject)?.stems?.vocals === stems.vocals;
   const blobs = Promise.all([env.projects.getMedia(stems.instrumental), env.projects.getMedia(stems.vocals)]);
   const vocalsRead = blobs.then(async ([, vocals]) => {
@@ -135,17 +157,43 @@ export async function loadStems(env: TimingEnv, stems: Stems): Promise<void> {
   if (failed) throw failed.reason;
 }
 
-/** Drops the open project's stems: one edit, the loaded state cleared, the mixer unloaded, the blobs deleted. */
-export async function removeStems(env: TimingEnv): Promise<void> {
+/** Forgets the loaded stems: the cells cleared, the mixer unloaded. */
+export function clearStems(env: Pick<TimingEnv, "store" | "mixer">): void {
   const { store } = env;
-  const stems = store.get(currentProject)?.stems;
-  if (!stems) return;
-  edit((p) => ({ ...p, stems: null, audioTrack: "original" }), null, store);
+  loading.delete(store);
   store.set(instrumentalBlob, null);
   store.set(vocalsPcm, null);
   store.set(stemsReady, false);
   env.mixer.unload();
-  await deleteStems(env, stems);
+}
+
+/**
+ * Drops the open project's stems: one edit, the loaded stems forgotten. The
+ * blobs stay while the undo step refers to them.
+ */
+export async function removeStems(env: TimingEnv): Promise<void> {
+  const { store } = env;
+  if (!store.get(currentProject)?.stems) return;
+  edit((p) => ({ ...p, stems: null, audioTrack: "original" }), null, store);
+  clearStems(env);
+}
+
+/**
+ * Keeps the loaded stems equal to the open project's while it stays open:
+ * an undo or redo that brings stems back loads them, one that takes them
+ * away forgets them. Gives the function that stops following.
+ */
+export function followStems(env: TimingEnv, onError: (err: unknown) => void = (err) => console.error(err)): () => void {
+  const { store } = env;
+  let seen = store.get(currentProject);
+  return store.sub(currentProject, () => {
+    const project = store.get(currentProject);
+    const before = seen;
+    seen = project;
+    if (!project || !before || project.id !== before.id || sameStems(project.stems, before.stems)) return;
+    if (project.stems) loadStems(env, project.stems).catch(onError);
+    else clearStems(env);
+  });
 }
 
 /**
