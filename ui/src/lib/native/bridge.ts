@@ -141,23 +141,30 @@ export function createNativeBridge(env: BridgeEnv) {
     watchOpenedFiles(callback: (paths: string[]) => void): () => void {
       if (!env.desktop) return () => undefined;
       let stopped = false;
-      let end: (() => Promise<void>) | null = null;
       const take = async () => {
         const paths = (await call("opened_files")) as string[];
         if (!stopped && paths.length > 0) callback(paths);
       };
       take().catch(() => undefined);
-      events
-        .listen("vnk-opened", () => void take().catch(() => undefined))
-        .then((stop) => {
-          if (stopped) void stop();
-          else end = stop;
-        })
-        .catch(() => undefined);
+      const end = events.subscribe("vnk-opened", () => void take().catch(() => undefined));
       return () => {
         stopped = true;
-        void end?.();
+        end();
       };
+    },
+
+    /**
+     * Answers the window's request to quit (`vnk-quit`: the Quit item, Ctrl+Q,
+     * closing the window) once `before` has settled: the app then ends. The
+     * native side does not wait for the answer longer than a moment.
+     */
+    whenQuitting(before: () => Promise<void>): () => void {
+      if (!env.desktop) return () => undefined;
+      const quit = async () => {
+        await before().catch(() => undefined);
+        await invokeShell(env, "app.quit");
+      };
+      return events.subscribe("vnk-quit", () => void quit().catch(() => undefined));
     },
 
     listSystemFonts,
