@@ -43,6 +43,7 @@ std::vector<std::string> granted() {
                     "cursor_position", "theme", "is_always_on_top", "is_skip_taskbar", "is_content_protected",
                     "toggle_maximize"});
   add(g, "window", {"set_title"});
+  add(g, "app", {"quit"});
   add(g, "webview", {"get_all_webviews", "webview_position", "webview_size", "toggle_devtools"});
   add(g, "event", {"listen", "unlisten", "emit", "emit_to"});
   add(g, "app", {"version", "name", "shell_version", "identifier", "bundle_type", "register_listener",

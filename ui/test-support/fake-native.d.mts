@@ -24,6 +24,8 @@ export interface FakeNative {
     files: Map<string, Uint8Array>;
     downloads: Map<string, Uint8Array>;
     revealed: string[];
+    /** Set once the page asked the shell to quit (`app.quit`). */
+    quit: boolean;
     calls: FakeCall[];
     cancelled: number;
     held: Map<string, { bytes: Uint8Array; taken: Set<number> }>;

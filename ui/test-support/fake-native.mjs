@@ -1,6 +1,6 @@
 // A stand-in for the native side of the page's wire protocol: every
 // application command, the shell commands the page uses (title, events,
-// dialogs, reveal), the ready handshake and both events. Replies and errors
+// dialogs, reveal, quit), the ready handshake and both events. Replies and errors
 // are configurable per command. Large raw bodies travel in parts as on the
 // native side (config.partSize, 2 MiB by default). Used by the unit tests (as
 // `fetch`) and by the end-to-end harness (behind its HTTP server).
@@ -49,6 +49,7 @@ export function createFakeNative(config = {}) {
     files: new Map(Object.entries(config.files ?? {})),
     downloads: new Map(),
     revealed: [],
+    quit: false,
     calls: [],
     cancelled: 0,
     held: new Map(), // reply id -> {bytes, taken: Set}
@@ -181,6 +182,7 @@ export function createFakeNative(config = {}) {
     "app.version": () => "0.1.0",
     "app.name": () => "Vornaki",
     "app.identifier": () => "app.vornaki.Vornaki",
+    "app.quit": () => ((state.quit = true), null),
   };
 
   /** Answers one request: {path, headers (lower-case names), contentType, body (Uint8Array)}. */

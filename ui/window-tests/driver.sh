@@ -11,6 +11,14 @@
 #   relaunch MS AT CARRY   kill the app hard MS ms after AT (ms since the epoch)
 #                          and start it again on the same profile, running the
 #                          test's next phase with CARRY (one line of JSON)
+#   keys AT KEYS CARRY     press KEYS on the app's window (xdotool's syntax,
+#                          e.g. ctrl+q) at AT (ms since the epoch), wait for
+#                          the app to end by itself (60 s at most, then kill
+#                          it) and start it again as relaunch does, with
+#                          {"carry": CARRY, "askedAt": when the app took the
+#                          keys as a request to quit (ms since the epoch; 0
+#                          when it did not), "ended": "itself" or "killed",
+#                          "quit": the app's line about how its quit went}
 # A request's last line is "end" (a file without it is still being written).
 # It is answered with "vnk-done-<id>.txt" in the fixtures folder (read by
 # the page with fixture()): "ok", or the failure.
@@ -57,6 +65,37 @@ second_launch() { # ID ARG...
   if [ "$status" -eq 0 ]; then answer "$id" ok; else answer "$id" "the second launch ended with $status"; fi
 }
 
+# Presses keys on the app's window at a given time and waits for the app to
+# end on its own; prints the next phase's carry. Starting xdotool takes a
+# while on a busy machine: it is started that much before the time.
+press_and_wait() { # PID AT KEYS CARRY
+  local pid=$1 at=$2 keys=$3 carry=$4 wid start wait_ms ended=itself lines asked=0 quit=""
+  lines=$(wc -l < "$work/stderr.txt")
+  wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+  [ -n "$wid" ] && xdotool windowfocus "$wid" 2>/dev/null
+  start=$(now_ms)
+  xdotool version > /dev/null
+  wait_ms=$(( at - $(now_ms) - ($(now_ms) - start) ))
+  [ "$wait_ms" -gt 0 ] && sleep "$(awk -v m="$wait_ms" 'BEGIN { printf "%.3f", m / 1000 }')"
+  xdotool key --clearmodifiers "$keys"
+  for _ in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL -- "-$pid" 2>/dev/null
+    ended=killed
+  fi
+  asked=$(tail -n +"$((lines + 1))" "$work/stderr.txt" | sed -n 's/^vnk-test: quit asked at \([0-9]*\)$/\1/p' | tail -1)
+  quit=$(tail -n +"$((lines + 1))" "$work/stderr.txt" | sed -n 's/^vnk-test: quit \(answered.*\|not answered.*\)$/\1/p' | tail -1)
+  if [ -n "$asked" ]; then
+    echo "vnk-test: pressed $keys; the app took it $(( asked - at )) ms after the time asked" >> "$work/stderr.txt"
+  else
+    echo "vnk-test: pressed $keys; the app did not take it as a request to quit" >> "$work/stderr.txt"
+  fi
+  printf '{"carry":%s,"askedAt":%d,"ended":"%s","quit":"%s"}' "$carry" "${asked:-0}" "$ended" "$quit"
+}
+
 limit=${VNK_TEST_TIMEOUT:-$(sed -n 's|^// vnk-test-timeout: \([0-9]*\)$|\1|p' "$here/$name.js" | head -1)}
 phase=1 carry=null status=0
 while :; do
@@ -87,6 +126,10 @@ while :; do
           echo "vnk-test: killed $(( $(now_ms) - req[2] )) ms after the step (asked: ${req[1]} ms)" >> "$work/stderr.txt"
           kill -KILL -- "-$pid" 2>/dev/null
           relaunch=${req[3]:-null}
+          break
+          ;;
+        keys)
+          relaunch=$(press_and_wait "$pid" "${req[1]}" "${req[2]}" "${req[3]:-null}")
           break
           ;;
         *) answer "$id" "unknown request ${req[0]:-}" ;;

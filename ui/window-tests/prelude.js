@@ -95,6 +95,26 @@ async function relaunch(ms, carry = null) {
   await outside(['relaunch', String(ms), String(at), JSON.stringify(carry)], null);
   return new Promise(() => {});
 }
+// Saves this phase's report and has the driver press keys on the app's window
+// (xdotool's syntax, e.g. "ctrl+q") a few seconds from now; act() (say, an
+// edit) runs `lead` ms before that moment. The driver then waits for the app
+// to end by itself and starts it again on the same profile: the next phase
+// gets carried = {carry, askedAt (when the app took the keys as a request to
+// quit, ms since the epoch; 0 when it did not), ended ("itself", or "killed"
+// after 60 s), quit (the app's line about how its quit went)}. The press is
+// arranged ahead because a request reaches the driver too slowly on a busy
+// machine. Never resolves.
+async function pressKeysAndRestart(keys, carry = null, act = () => {}, lead = 50) {
+  await download(`report-${window.__vnkTestName}.phase${phase}.json`, reportBytes());
+  const at = Date.now() + 5000;
+  await outside(['keys', String(at), keys, JSON.stringify(carry)], null);
+  // Timers and the page's own work make a wait come late on a busy machine:
+  // the last two seconds are waited out in a loop that holds the page.
+  while (Date.now() < at - lead - 2000) await sleep(50);
+  while (Date.now() < at - lead);
+  await act();
+  return new Promise(() => {});
+}
 // Answers the page's own file dialogs (the shell's dialog.save / dialog.open)
 // with these paths instead of showing them; null answers as a cancel. Gives
 // back the list of dialogs asked for.

@@ -99,8 +99,14 @@ void window_action(GSimpleAction* a, GVariant*, gpointer self) {
   if (name == "close-window") gtk_window_close(shell->window);
 }
 
-void quit_action(GSimpleAction*, GVariant*, gpointer self) {
-  g_application_quit(G_APPLICATION(static_cast<Shell::Impl*>(self)->app));
+void quit_action(GSimpleAction*, GVariant*, gpointer self) { static_cast<Shell::Impl*>(self)->request_quit(); }
+
+// Closing the window quits, after the page has written what it holds.
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* shell = static_cast<Shell::Impl*>(self);
+  if (shell->quitting.ending()) return FALSE;
+  shell->request_quit();
+  return TRUE;
 }
 
 // The lexicon's attribution and the notices of the libraries and typefaces.
@@ -238,6 +244,7 @@ void Shell::Impl::create_window() {
     gtk_window_set_icon(window, icon);
     g_object_unref(icon);
   }
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_object_unref(view);  // the window holds it now
   gtk_widget_show_all(GTK_WIDGET(window));
@@ -274,6 +281,41 @@ void Shell::Impl::deliver(const std::string& event, const std::string& payload_j
                              vnk_lib::dump(vnk_lib::Json(event)) + ",\"payload\":" + payload_json + "}}));";
   webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
+}
+
+void Shell::Impl::request_quit() {
+  const auto it = listeners.find("vnk-quit");
+  const bool listens = view != nullptr && ready && it != listeners.end() && !it->second.empty();
+  switch (quitting.request(listens)) {
+    case QuitHandshake::Step::ask_page:
+      quit_asked_at = g_get_monotonic_time();
+      if (parts.test) std::cerr << "vnk-test: quit asked at " << g_get_real_time() / 1000 << std::endl;
+      deliver("vnk-quit", "null");
+      quit_timer = g_timeout_add(kQuitWaitMs, [](gpointer p) -> gboolean {
+        auto* shell = static_cast<Shell::Impl*>(p);
+        shell->quit_timer = 0;
+        shell->end_quit(false);
+        return G_SOURCE_REMOVE;
+      }, this);
+      break;
+    case QuitHandshake::Step::quit_now:
+      g_application_quit(G_APPLICATION(app));
+      break;
+    case QuitHandshake::Step::keep_waiting:
+      break;
+  }
+}
+
+void Shell::Impl::end_quit(bool answered) {
+  if (quit_timer != 0) g_source_remove(quit_timer);
+  quit_timer = 0;
+  if (!quitting.settle()) return;
+  if (parts.test && quit_asked_at != 0) {
+    const auto ms = (g_get_monotonic_time() - quit_asked_at) / 1000;
+    std::cerr << "vnk-test: quit " << (answered ? "answered by the page" : "not answered by the page") << " after "
+              << ms << " ms" << std::endl;
+  }
+  g_application_quit(G_APPLICATION(app));
 }
 
 void Shell::Impl::raise_main_window() {

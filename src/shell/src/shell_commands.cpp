@@ -247,6 +247,10 @@ void Shell::Impl::shell_command(const std::string& name, const Json& args, vnk_l
     g_object_unref(launch);
     return respond(Reply::json(nullptr));
   }
+  if (name == "app.quit") {
+    respond(Reply::json(nullptr));
+    return end_quit(true);
+  }
   if (name == "app.version") return respond(Reply::json(Json(context.package.version)));
   if (name == "app.name") return respond(Reply::json(Json(context.package.product_name)));
   if (name == "app.identifier") return respond(Reply::json(Json(context.package.identifier)));

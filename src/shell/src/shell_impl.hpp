@@ -4,12 +4,14 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "parts.hpp"
+#include "quit.hpp"
 #include "vnk_shell/shell.hpp"
 
 namespace vnk_shell {
@@ -39,6 +41,14 @@ struct Shell::Impl : App {
   bool ready = false;
   std::map<std::string, std::set<std::uint64_t>> listeners;
   std::uint64_t next_listener = 1;
+
+  // Quitting: the page writes what it holds first (see quit.hpp).
+  QuitHandshake quitting;
+  guint quit_timer = 0;
+  std::int64_t quit_asked_at = 0;  // monotonic microseconds
+  void request_quit();
+  // The page answered (`answered`) or the bound passed.
+  void end_quit(bool answered);
 
   // vnk_lib::Host
   void emit(const std::string& event, const std::string& payload_json) override;

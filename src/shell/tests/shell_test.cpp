@@ -39,8 +39,9 @@ TEST(Context, WindowPermissionsAndIcon) {
   EXPECT_EQ(w.min_width, 1100);
   EXPECT_EQ(w.min_height, 700);
   EXPECT_FALSE(w.drag_drop_handler);
-  EXPECT_EQ(c.permissions.granted.size(), 98u);
+  EXPECT_EQ(c.permissions.granted.size(), 99u);
   EXPECT_TRUE(c.permissions.allows("main", "window.set_title"));
+  EXPECT_TRUE(c.permissions.allows("main", "app.quit"));
   EXPECT_TRUE(c.permissions.allows("main", "dialog.save"));
   EXPECT_FALSE(c.permissions.allows("main", "window.set_size"));
   EXPECT_FALSE(c.permissions.allows("main", "dialog.confirm"));

@@ -1,15 +1,22 @@
 // What is global to the window around every route: documents opened by the
-// system, the open and save shortcuts, and the window title.
-import { useEffect, useRef } from "react";
+// system, the open and save shortcuts, the window title, the question before
+// an opened document replaces newer changes, and writing what is pending when
+// the window is asked to quit.
+import { lazy, Suspense, useEffect, useRef } from "react";
 import { Outlet, useLocation } from "react-router";
 import { atom, useAtomValue, useStore } from "jotai";
+import { writePending } from "@/lib/autosave/pending";
+import { unwrittenChanges } from "@/lib/autosave/unwritten";
 import { currentProject } from "@/lib/model/editor";
 import { isDesktop, NativeBridge } from "@/lib/native";
 import { lastOfBatch } from "@/lib/app/open-flow";
+import { replaceQuestion } from "@/lib/app/replace-prompt";
 import { saveOpenProject } from "@/lib/app/save";
 import { shortcutFor } from "@/lib/app/shortcuts";
 import { isProjectPath, PRODUCT, windowTitle } from "@/lib/app/title";
 import { useOpenProject } from "./use-open-project";
+
+const ReplaceDialog = lazy(() => import("./ReplaceDialog").then((m) => ({ default: m.ReplaceDialog })));
 
 function applyTitle(title: string) {
   if (isDesktop) NativeBridge.setWindowTitle(title).catch(() => undefined);
@@ -17,7 +24,7 @@ function applyTitle(title: string) {
 }
 
 // The title on a project route, as text: an edit that keeps it re-renders nothing.
-const projectTitle = atom((get) => windowTitle(get(currentProject), true));
+const projectTitle = atom((get) => windowTitle(get(currentProject), true, get(unwrittenChanges)));
 
 export function AppShell() {
   const { pathname } = useLocation();
@@ -35,6 +42,7 @@ export function AppShell() {
       const shortcut = shortcutFor(e, onProject && store.get(currentProject) !== null);
       if (!shortcut) return;
       e.preventDefault();
+      if (e.repeat) return; // held keys ask once
       if (shortcut === "open") void openProject();
       else void saveOpenProject(shortcut === "save-as");
     };
@@ -44,6 +52,8 @@ export function AppShell() {
       window.removeEventListener("keydown", onKey, true);
     };
   }, [pathname, onProject, store, openProject]);
+
+  useEffect(() => NativeBridge.whenQuitting(writePending), []);
 
   // Remembered per route visit: coming back home sets "Vornaki" again.
   const applied = useRef<string | null>(null);
@@ -57,5 +67,15 @@ export function AppShell() {
     applyTitle(title);
   }, [titleOnProject, onProject, pathname]);
 
-  return <Outlet />;
+  const question = useAtomValue(replaceQuestion);
+  return (
+    <>
+      <Outlet />
+      {question && (
+        <Suspense fallback={null}>
+          <ReplaceDialog question={question} />
+        </Suspense>
+      )}
+    </>
+  );
 }

@@ -55,7 +55,8 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
   useImperativeHandle(ref, () => ({ attach: (file) => void attach(file), choose: () => chooser.current?.click() }));
 
   async function create() {
-    if (!probed || creating) return;
+    // While a replacement is read, the attached file is no longer the one meant.
+    if (!probed || creating || reading) return;
     setCreating(true);
     try {
       // The schemas and the store stay off the first screen until a project is made.
@@ -153,7 +154,7 @@ export const Composer = forwardRef<ComposerHandle, Props>(function Composer({ dr
           size="icon"
           className="rounded-full bg-[#e8793a] text-black hover:bg-[#e8793a]/90"
           aria-label="Create project"
-          disabled={!probed || creating}
+          disabled={!probed || creating || reading}
           onClick={() => void create()}
         >
           {creating ? <LoaderCircle className="animate-spin" /> : <ArrowUp />}

@@ -8,8 +8,8 @@ import { formatTime } from "@/lib/clock";
 import { currentProject, currentVocals, edit, recordSnapshot, replaceProject } from "@/lib/model/editor";
 import type { MuteRange } from "@/lib/audio/mutes";
 import {
-  draggedMute, normalizedMutes, passedThreshold, removeMuteAt, replaceMuteAt, sweepResult, TRACK_HEIGHT, withMute,
-  type MutePart,
+  draggedMute, indexOfMute, normalizedMutes, passedThreshold, removeMuteAt, replaceMuteAt, sameMute, sweepResult,
+  TRACK_HEIGHT, withMute, type MutePart,
 } from "@/lib/timeline";
 import { useTimeline } from "./context";
 import { followPointer } from "./pointer";
@@ -28,7 +28,8 @@ export function VocalsLane({ top }: { top: number }) {
   const store = useStore();
   const vocals = useAtomValue(currentVocals);
   const { zoom, clock, timeAt } = useTimeline();
-  const [selected, setSelected] = useState<number | null>(null);
+  // The selected range by its times, not its place: an undo may renumber the ranges.
+  const [selected, setSelected] = useState<MuteRange | null>(null);
   const [preview, setPreview] = useState<MuteRange | null>(null);
   const mutes = vocals?.mutes ?? [];
 
@@ -43,7 +44,8 @@ export function VocalsLane({ top }: { top: number }) {
       if (typingTarget(e.target)) return;
       if (e.key === "Delete" || e.key === "Backspace") {
         e.preventDefault();
-        edit((p) => removeMuteAt(p, selected), null, store);
+        const index = indexOfMute(store.get(currentProject)?.vocals.mutes ?? [], selected);
+        if (index >= 0) edit((p) => removeMuteAt(p, index), null, store);
         setSelected(null);
       } else if (e.key === "Escape") setSelected(null);
     };
@@ -81,13 +83,15 @@ export function VocalsLane({ top }: { top: number }) {
     const startY = e.clientY;
     let moved = false;
     let last = range;
-    setSelected(index);
+    setSelected(range);
     followPointer(e.currentTarget, e.pointerId, {
       move(ev) {
         if (!moved && !passedThreshold(ev.clientX - startX, ev.clientY - startY)) return;
         moved = true;
         last = draggedMute(range, part, (ev.clientX - startX) / zoom);
-        replaceProject((p) => replaceMuteAt(p, index, last), store);
+        const updatedAt = Date.now();
+        replaceProject((p) => ({ ...replaceMuteAt(p, index, last), updatedAt }), store);
+        setSelected(last);
       },
       end() {
         if (!moved) return;
@@ -95,8 +99,7 @@ export function VocalsLane({ top }: { top: number }) {
         recordSnapshot(pressed, store);
         // Merging may renumber the ranges: keep the one the dragged range went into.
         const after = store.get(currentProject)?.vocals.mutes ?? [];
-        const into = after.findIndex((r) => r.start <= last.start + 1e-9 && r.end >= last.end - 1e-9);
-        setSelected(into >= 0 ? into : null);
+        setSelected(after.find((r) => r.start <= last.start + 1e-9 && r.end >= last.end - 1e-9) ?? null);
       },
     });
   };
@@ -111,7 +114,7 @@ export function VocalsLane({ top }: { top: number }) {
             data-testid="timeline-mute"
             title={`Muted ${formatTime(r.start)} – ${formatTime(r.end)}`}
             className="group absolute top-1 bottom-1 cursor-grab border-x border-white/50"
-            style={{ left: r.start * zoom, width, backgroundImage: HATCH, outline: selected === i ? "1.5px solid white" : undefined }}
+            style={{ left: r.start * zoom, width, backgroundImage: HATCH, outline: selected && sameMute(r, selected) ? "1.5px solid white" : undefined }}
             onPointerDown={(e) => editRange(e, i, "move")}
           >
             {width > LABEL_MIN && <span className="pointer-events-none block px-1.5 pt-1 text-xxs text-white/80">Muted</span>}

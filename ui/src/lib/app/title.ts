@@ -5,10 +5,14 @@ import type { Project } from "../model/schema";
 
 export const PRODUCT = "Vornaki";
 
-/** The title for `project` (null when none is open) on a project route or elsewhere. */
-export function windowTitle(project: Project | null, onProjectRoute: boolean): string {
+/**
+ * The title for `project` (null when none is open) on a project route or
+ * elsewhere; `unwritten`: storage refused its latest changes, which keeps
+ * the unsaved mark whatever the file says.
+ */
+export function windowTitle(project: Project | null, onProjectRoute: boolean, unwritten = false): string {
   if (!onProjectRoute || !project) return PRODUCT;
-  return `${isDirty(project) ? "• " : ""}${project.name || "Untitled"} \u2014 ${PRODUCT}`;
+  return `${unwritten || isDirty(project) ? "• " : ""}${project.name || "Untitled"} \u2014 ${PRODUCT}`;
 }
 
 /** True on "/project/<id>". */

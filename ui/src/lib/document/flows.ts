@@ -7,7 +7,7 @@ import type { Project } from "../model/schema";
 import { prepareProjectFile, storeConverted } from "./encode";
 import type { DocumentEnv } from "./env";
 import { EXTENSION, FILE_KIND } from "./format";
-import { importProjectFile } from "./import";
+import { importDocument } from "./import";
 
 /** The path with ".vnk" appended unless it already ends so (any case). */
 export function withExtension(path: string): string {
@@ -46,7 +46,10 @@ export async function saveProject(saveAs: boolean, env: DocumentEnv): Promise<bo
   return true;
 }
 
-/** Opens a ".vnk" file (asking for one without a path); the imported project's id, or null when cancelled. */
+/**
+ * Opens a ".vnk" file (asking for one without a path); the imported project's
+ * id, or null when the dialog was cancelled or the user kept newer changes.
+ */
 export async function openProjectFile(path: string | null | undefined, env: DocumentEnv): Promise<string | null> {
   let chosen = path ?? null;
   if (!chosen) {
@@ -55,5 +58,5 @@ export async function openProjectFile(path: string | null | undefined, env: Docu
   }
   if (!chosen) return null;
   const bytes = new Uint8Array(await env.native.readProject(chosen));
-  return (await importProjectFile(bytes, chosen, env)).id;
+  return (await importDocument(bytes, chosen, env))?.id ?? null;
 }

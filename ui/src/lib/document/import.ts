@@ -1,14 +1,20 @@
 // `importProjectFile`: a ".vnk" document into storage with fresh media ids,
-// replacing a stored project of the same id (whose old blobs go). The whole
+// replacing a stored project of the same id (whose old blobs go). When this
+// browser holds changes of that project newer than the document's (stored,
+// or open in the editor and not yet written), the user is asked first and
+// may keep them. The editor's autosave of the project is held while the
+// record is replaced, so it never writes the old record back. The whole
 // document is checked before anything is stored, and a storage failure
 // removes what this import already stored, so a failed import leaves storage
 // as it was. Imports run one at a time.
+import { replacing } from "../autosave/replacing";
+import { currentProject } from "../model/editor";
 import { projectMedia } from "../model/media";
 import { readProject, type Project } from "../model/schema";
 import type { DocumentEnv } from "./env";
 import { isMap, readDocument, type MediaRecord } from "./format";
 
-type ImportEnv = Pick<DocumentEnv, "projects" | "now">;
+type ImportEnv = Pick<DocumentEnv, "projects" | "now"> & Partial<Pick<DocumentEnv, "store" | "confirmReplace">>;
 
 const queues = new WeakMap<object, Promise<unknown>>();
 
@@ -32,7 +38,23 @@ async function storedBefore(env: ImportEnv, id: string): Promise<Project | null>
   }
 }
 
+/** This browser's newest copy of project `id`: the editor's when it is open, else the stored one. */
+function localCopy(env: ImportEnv, id: string, stored: Project | null): Project | null {
+  const open = env.store?.get(currentProject);
+  return open?.id === id && (!stored || open.updatedAt >= stored.updatedAt) ? open : stored;
+}
+
+/** Imports the document, replacing a stored project of the same id whatever it holds. */
 export async function importProjectFile(bytes: Uint8Array, path: string, env: ImportEnv): Promise<Project> {
+  return (await importDocument(bytes, path, { ...env, confirmReplace: undefined }))!;
+}
+
+/**
+ * Imports the document; when this browser holds newer changes of its project,
+ * only if `env.confirmReplace` says so. The imported project, or null when
+ * the changes were kept.
+ */
+export async function importDocument(bytes: Uint8Array, path: string, env: ImportEnv): Promise<Project | null> {
   const doc = readDocument(bytes);
   const now = env.now();
   const newId = () => env.projects.newId();
@@ -48,6 +70,10 @@ export async function importProjectFile(bytes: Uint8Array, path: string, env: Im
 
   return queued(env.projects, async () => {
     const before = await storedBefore(env, project.id);
+    const local = localCopy(env, project.id, before);
+    if (local && local.updatedAt > project.updatedAt && env.confirmReplace && !(await env.confirmReplace(local))) return null;
+    let replaced!: (yes: boolean) => void;
+    replacing(project.id, new Promise<boolean>((resolve) => (replaced = resolve)));
     const written: string[] = [];
     try {
       for (const [id, record] of blobs) {
@@ -56,9 +82,11 @@ export async function importProjectFile(bytes: Uint8Array, path: string, env: Im
       }
       await env.projects.putProject(stored);
     } catch (err) {
+      replaced(false);
       for (const id of written) await env.projects.deleteMedia(id).catch(() => undefined);
       throw err;
     }
+    replaced(true);
     // The record now points at the new blobs; the old ones are no one's.
     if (before) for (const id of mediaIds(before)) await env.projects.deleteMedia(id).catch(() => undefined);
     return stored;

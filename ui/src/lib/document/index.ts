@@ -6,6 +6,6 @@ export {
   readDocument, writeDocument, type ProjectDocument, type MediaRecord, type MediaPart,
 } from "./format";
 export { encodeProjectFile, prepareProjectFile, M4A_TYPE } from "./encode";
-export { importProjectFile, mediaIds } from "./import";
+export { importProjectFile, importDocument, mediaIds } from "./import";
 export { saveProject, openProjectFile, withExtension, suggestedName } from "./flows";
 export { documentEnv, type DocumentEnv } from "./env";

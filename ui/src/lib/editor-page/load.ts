@@ -3,7 +3,6 @@
 // visit before saved), keeps saving and romanizing while the page shows it,
 // and lets everything go on leaving. Work that finishes after the visit
 // ended lands nowhere.
-import { watchAutosave } from "../autosave";
 import {
   analysis, analysisError, coverImage, currentProject, installedFonts, mediaBlob, mediaUrl, userTemplates, type Store,
 } from "../model/editor";
@@ -13,6 +12,7 @@ import { messageOf } from "../timing/env";
 import type { Romanize } from "../timing/roman";
 import type { AudioAnalysis } from "../audio/analysis-types";
 import type { SavedAnalyses } from "../audio/saved-analyses";
+import { keepSaving } from "./autosave";
 import { clearMedia, resetEditorCells } from "./cells";
 import { followCover } from "./follow-cover";
 import { watchRomanization } from "./roman";
@@ -113,7 +113,7 @@ export function openEditorPage(id: string, env: EditorPageEnv, onReady: () => vo
     store.set(mediaUrl, url);
     store.set(userTemplates, [...templates]);
     store.set(installedFonts, fonts);
-    stops.push(watchAutosave(store, (p) => env.projects.putProject(p), (err) => console.error(err)));
+    stops.push(keepSaving(env, project.id));
     stops.push(watchRomanization({ store, romanize: env.romanize, notify: env.notify }));
     stops.push(followCover({ store, getMedia: (mediaId) => env.projects.getMedia(mediaId), decodeImage: env.decodeImage }));
     if (env.followStems) stops.push(env.followStems());

@@ -222,6 +222,37 @@ describe("opened files", () => {
   });
 });
 
+describe("quitting", () => {
+  it("on vnk-quit writes what is pending first, then tells the shell to quit", async () => {
+    const { bridge, native, calls } = setup();
+    let finish!: () => void;
+    const before = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
+    const stop = bridge.whenQuitting(before);
+    await flush();
+    await flush();
+    expect([...native.state.listeners.values()]).toEqual(["vnk-quit"]);
+    native.emit("vnk-quit", null);
+    await flush();
+    expect([before.mock.calls.length, calls("app.quit").length]).toEqual([1, 0]);
+    finish();
+    await flush();
+    expect([calls("app.quit").length, native.state.quit]).toEqual([1, true]);
+    stop();
+    await flush();
+    expect(native.state.listeners.size).toBe(0);
+  });
+
+  it("a failed write still quits", async () => {
+    const { bridge, native } = setup();
+    bridge.whenQuitting(async () => Promise.reject(new Error("full")));
+    await flush();
+    await flush();
+    native.emit("vnk-quit", null);
+    await flush();
+    expect(native.state.quit).toBe(true);
+  });
+});
+
 describe("fonts", () => {
   const fonts = {
     Mixed: [

@@ -163,7 +163,6 @@ export function createNativeBridge(env: BridgeEnv) {
     watchOpenedFiles(callback: (paths: string[]) => void): () => void {
       if (!env.desktop) return () => undefined;
       let stopped = false;
-      let end: (() => Promise<void>) | null = null;
       const deliver = (paths: string[]) => {
         const all = [...heldOpened.splice(0), ...paths];
         if (all.length > 0) callback(all);
@@ -177,19 +176,27 @@ export function createNativeBridge(env: BridgeEnv) {
       take().catch(() => {
         if (!stopped) deliver([]);
       });
-      events
-        .listen("vnk-opened", () => void take().catch(() => undefined))
-        .then((stop) => {
-          if (stopped) void stop();
-          else end = stop;
-        })
-        .catch(() => undefined);
+      const end = events.subscribe("vnk-opened", () => void take().catch(() => undefined));
       return () => {
         if (stopped) return;
         stopped = true;
         openedWatchers.splice(openedWatchers.indexOf(deliver), 1);
-        void end?.();
+        end();
       };
+    },
+
+    /**
+     * Answers the window's request to quit (`vnk-quit`: the Quit item, Ctrl+Q,
+     * closing the window) once `before` has settled: the app then ends. The
+     * native side does not wait for the answer longer than a moment.
+     */
+    whenQuitting(before: () => Promise<void>): () => void {
+      if (!env.desktop) return () => undefined;
+      const quit = async () => {
+        await before().catch(() => undefined);
+        await invokeShell(env, "app.quit");
+      };
+      return events.subscribe("vnk-quit", () => void quit().catch(() => undefined));
     },
 
     listSystemFonts,

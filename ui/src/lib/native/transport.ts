@@ -207,5 +207,21 @@ export function createEvents(env: TransportEnv) {
     };
   };
 
-  return { connect, listen };
+  /** `listen` for as long as the returned function is not called (it may be called before the listening starts). */
+  const subscribe = (event: string, handler: Handler): (() => void) => {
+    let stopped = false;
+    let end: (() => Promise<void>) | null = null;
+    listen(event, handler)
+      .then((stop) => {
+        if (stopped) void stop();
+        else end = stop;
+      })
+      .catch(() => undefined);
+    return () => {
+      stopped = true;
+      void end?.();
+    };
+  };
+
+  return { connect, listen, subscribe };
 }

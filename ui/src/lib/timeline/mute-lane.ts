@@ -57,6 +57,13 @@ export const replaceMuteAt = (project: Project, index: number, range: MuteRange)
 
 export const normalizedMutes = (project: Project): Project => withMutes(project, normalizeMutes(project.vocals.mutes));
 
+/** Whether two ranges have the same times. */
+export const sameMute = (a: MuteRange, b: MuteRange): boolean => a.start === b.start && a.end === b.end;
+
+/** The place of the range with `range`'s times, or -1 when there is none. */
+export const indexOfMute = (mutes: readonly MuteRange[], range: MuteRange): number =>
+  mutes.findIndex((r) => sameMute(r, range));
+
 export const removeMuteAt = (project: Project, index: number): Project =>
   withMutes(
     project,
